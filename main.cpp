@@ -1,0 +1,3 @@
+#include "kvq_tuner.h"
+
+int main(int argc, char** argv) { return kvq::kvq_tuner(argc, argv); }
