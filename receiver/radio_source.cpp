@@ -1,0 +1,28 @@
+#include "receiver/radio_source.h"
+
+#include <osmosdr/time_spec.h>
+
+namespace kvq {
+
+std::string radio_source_args(const std::string& dev_arg) { return "numchan=1 " + dev_arg; }
+
+osmosdr::source::sptr
+make_radio_source(const std::string& dev_arg, double samp_rate, double tune_freq_mhz, double rf_gain)
+{
+    auto source = osmosdr::source::make(radio_source_args(dev_arg));
+    source->set_time_unknown_pps(osmosdr::time_spec_t());
+    source->set_sample_rate(samp_rate);
+    source->set_center_freq(mhz_to_hz(tune_freq_mhz), 0);
+    source->set_freq_corr(0, 0);
+    source->set_dc_offset_mode(0, 0);
+    source->set_iq_balance_mode(0, 0);
+    source->set_gain_mode(true, 0);
+    source->set_gain(rf_gain, 0);
+    source->set_if_gain(20, 0);
+    source->set_bb_gain(20, 0);
+    source->set_antenna("", 0);
+    source->set_bandwidth(0, 0);
+    return source;
+}
+
+} // namespace kvq

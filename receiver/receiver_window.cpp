@@ -1,0 +1,73 @@
+#include "receiver/receiver_window.h"
+
+#include "receiver/check_set_qss.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+
+namespace kvq {
+
+namespace {
+const QString organisation = QStringLiteral("GNU Radio");
+const QString geometry_key = QStringLiteral("geometry");
+} // namespace
+
+receiver_window::receiver_window(const std::string& flowgraph_name,
+                                 const QString& title,
+                                 const QString& settings_application)
+    : QWidget(nullptr), tb(gr::make_top_block(flowgraph_name)),
+      settings_application(settings_application)
+{
+    setWindowTitle(title);
+    check_set_qss();
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("gnuradio-grc")));
+
+    top_scroll_layout = new QVBoxLayout();
+    setLayout(top_scroll_layout);
+    top_scroll = new QScrollArea();
+    top_scroll->setFrameStyle(QFrame::NoFrame);
+    top_scroll_layout->addWidget(top_scroll);
+    top_scroll->setWidgetResizable(true);
+    top_widget = new QWidget();
+    top_scroll->setWidget(top_widget);
+    top_layout = new QVBoxLayout(top_widget);
+    top_grid_layout = new QGridLayout();
+    top_layout->addLayout(top_grid_layout);
+
+    settings = std::make_unique<QSettings>(organisation, settings_application);
+    restoreGeometry(settings->value(geometry_key).toByteArray());
+}
+
+receiver_window::~receiver_window() = default;
+
+void receiver_window::start(int max_noutput_items) { tb->start(max_noutput_items); }
+
+void receiver_window::stop() { tb->stop(); }
+
+void receiver_window::wait() { tb->wait(); }
+
+void receiver_window::closeEvent(QCloseEvent* event)
+{
+    settings = std::make_unique<QSettings>(organisation, settings_application);
+    settings->setValue(geometry_key, saveGeometry());
+    settings->sync();
+    event->accept();
+}
+
+void receiver_window::add_widget(QWidget* widget) { top_grid_layout->addWidget(widget); }
+
+void receiver_window::add_tuner_controls(double tune_freq_mhz, const tuner_slots& setters)
+{
+    _volume_range = std::make_unique<Range>(0, 100, 5, 50, 200);
+    _volume_win = new RangeWidget(*_volume_range, setters.set_volume, QStringLiteral("Volume"));
+    add_widget(_volume_win);
+    _tune_freq_range = std::make_unique<Range>(76, 95, 0.1, tune_freq_mhz, 200);
+    _tune_freq_win =
+        new RangeWidget(*_tune_freq_range, setters.set_tune_freq, QStringLiteral("tune_freq"));
+    add_widget(_tune_freq_win);
+    _rf_gain_range = std::make_unique<Range>(1, 40, 1, 20, 200);
+    _rf_gain_win = new RangeWidget(*_rf_gain_range, setters.set_rf_gain, QStringLiteral("rf_gain"));
+    add_widget(_rf_gain_win);
+}
+
+} // namespace kvq

@@ -1,0 +1,22 @@
+#ifndef KVQ_RECEIVER_START_FREQUENCY_H
+#define KVQ_RECEIVER_START_FREQUENCY_H
+
+#include <string>
+
+namespace kvq {
+
+/*!
+ * \brief Reads the command-line start frequency, a decimal number of MHz.
+ *
+ * Accepts the whole text as plain decimal notation: an optional sign, digits
+ * with an optional fraction, and an optional exponent ("80", "-1.5", ".5",
+ * "8.0e1"). The result does not depend on the locale.
+ * \throws std::invalid_argument naming the text when it is anything else (empty,
+ *         a unit behind the digits, white space, "inf", "nan", hexadecimal) or
+ *         when its value is not a finite double ("1e400").
+ */
+double parse_start_frequency(const std::string& text);
+
+} // namespace kvq
+
+#endif
