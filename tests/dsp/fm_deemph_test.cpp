@@ -1,0 +1,85 @@
+#include "dsp/fm_deemph.h"
+
+#include "significant.h"
+
+#include <gnuradio/blocks/vector_sink.h>
+#include <gnuradio/blocks/vector_source.h>
+#include <gnuradio/top_block.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+namespace {
+
+const double tau_50us = 5e-05;
+
+TEST(FmDeemph, Coefficients)
+{
+    struct row { double fs, b0, p1; };
+    const row rows[] = { { 384000, 0.02538630399, 0.9492273920 },
+                         { 48000, 0.1745092952, 0.6509814095 } };
+    for (const row& r : rows) {
+        const kvq::deemph_coefficients c = kvq::fm_deemph_design(r.fs, tau_50us);
+        SCOPED_TRACE(r.fs);
+        kvq::test::expect_sig(c.b0, r.b0);
+        kvq::test::expect_sig(c.p1, r.p1);
+        EXPECT_EQ(c.fftaps, (std::vector<double>{ c.b0, c.b0 }));
+        EXPECT_EQ(c.fbtaps, (std::vector<double>{ 1.0, -c.p1 }));
+    }
+}
+
+// Response of y[n] = sum b_k x[n-k] - sum_{k>=1} a_k y[n-k], in dB.
+double response_db(const kvq::deemph_coefficients& c, double f, double fs)
+{
+    auto poly = [&](const std::vector<double>& taps) {
+        std::complex<double> sum = 0;
+        for (std::size_t k = 0; k < taps.size(); ++k)
+            sum += taps[k] * std::polar(1.0, -2.0 * M_PI * f / fs * static_cast<double>(k));
+        return sum;
+    };
+    return 20.0 * std::log10(std::abs(poly(c.fftaps) / poly(c.fbtaps)));
+}
+
+TEST(FmDeemph, ResponseFromTaps)
+{
+    const double corner = 3183.098862;
+    struct row { double fs, f, db; };
+    const row rows[] = {
+        { 384000, 0, 0 },          { 384000, 1000, -0.4086 },  { 384000, corner, -3.0103 },
+        { 384000, 15000, -13.6961 }, { 48000, 0, 0 },          { 48000, 1000, -0.3986 },
+        { 48000, corner, -3.0103 }, { 48000, 15000, -17.0858 },
+    };
+    for (const row& r : rows)
+        EXPECT_NEAR(response_db(kvq::fm_deemph_design(r.fs, tau_50us), r.f, r.fs), r.db, 5e-5)
+            << r.fs << " Hz rate, " << r.f << " Hz";
+}
+
+TEST(FmDeemph, FlowgraphPassesConstantAndRemovesNyquist)
+{
+    struct row { double fs; float a, b; double settled; };
+    const row rows[] = { { 384000, 1.0f, -1.0f, 0.0 }, { 384000, 0.7f, 0.7f, 0.7 },
+                         { 48000, 1.0f, -1.0f, 0.0 }, { 48000, -0.3f, -0.3f, -0.3 } };
+    const std::size_t n = 4000;
+    for (const row& r : rows) {
+        std::vector<float> input(n);
+        for (std::size_t i = 0; i < n; ++i)
+            input[i] = i % 2 ? r.b : r.a;
+
+        auto tb = gr::make_top_block("fm_deemph_test");
+        auto src = gr::blocks::vector_source_f::make(input);
+        auto deemph = kvq::fm_deemph::make(r.fs, tau_50us);
+        auto sink = gr::blocks::vector_sink_f::make();
+        tb->connect(src, 0, deemph, 0);
+        tb->connect(deemph, 0, sink, 0);
+        tb->run();
+
+        const std::vector<float>& out = sink->data();
+        ASSERT_EQ(out.size(), n);
+        for (std::size_t i = n / 2; i < n; ++i)
+            ASSERT_NEAR(out[i], r.settled, 1e-5) << r.fs << " sample " << i;
+    }
+}
+
+} // namespace

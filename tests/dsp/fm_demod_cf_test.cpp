@@ -1,0 +1,119 @@
+#include "dsp/fm_demod_cf.h"
+
+#include "significant.h"
+
+#include <gnuradio/analog/sig_source.h>
+#include <gnuradio/blocks/head.h>
+#include <gnuradio/blocks/vector_sink.h>
+#include <gnuradio/blocks/vector_source.h>
+#include <gnuradio/top_block.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(FmDemodCf, DemodulatorGain)
+{
+    kvq::test::expect_sig(kvq::fm_demod_gain(384000, 75000), 0.8148733086);
+    kvq::test::expect_sig(kvq::fm_demod_gain(1024000, 75000), 2.172995490);
+}
+
+struct carrier_case {
+    const char* name;
+    int decim;
+    std::optional<double> tau;
+    double offset; // carrier frequency from the channel centre, Hz
+    bool deemph;
+};
+
+void PrintTo(const carrier_case& c, std::ostream* os) { *os << c.name; }
+
+class FmDemodCarrier : public testing::TestWithParam<carrier_case> {};
+
+// A steady carrier at +-deviation settles at +-gain, within the low-pass ripple.
+TEST_P(FmDemodCarrier, SettlesAtDeviationRatio)
+{
+    const carrier_case& c = GetParam();
+    const double rate = 384000;
+    const std::size_t n_in = 38400;
+
+    auto tb = gr::make_top_block("fm_demod_cf_test");
+    auto src = gr::analog::sig_source_c::make(rate, gr::analog::GR_COS_WAVE, c.offset, 1.0);
+    auto head = gr::blocks::head::make(sizeof(gr_complex), n_in);
+    auto demod = kvq::fm_demod_cf::make(rate, c.decim, 75000, 16000, 18500, 1.0, c.tau);
+    auto sink = gr::blocks::vector_sink_f::make();
+    tb->connect(src, 0, head, 0);
+    tb->connect(head, 0, demod, 0);
+    tb->connect(demod, 0, sink, 0);
+    tb->run();
+
+    EXPECT_EQ(demod->deemph() != nullptr, c.deemph);
+    const std::vector<float>& out = sink->data();
+    ASSERT_EQ(out.size(), n_in / c.decim);
+    const double expected = c.offset > 0 ? 1.0 : -1.0;
+    for (std::size_t i = out.size() / 2; i < out.size(); ++i)
+        ASSERT_NEAR(20.0 * std::log10(out[i] / expected), 0.0, 0.1) << "output " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         FmDemodCarrier,
+                         testing::Values(carrier_case{ "up_decim8_tau75us", 8, 7.5e-5, 75000, true },
+                                         carrier_case{ "down_decim8_tau50us", 8, 5e-5, -75000, true },
+                                         carrier_case{ "up_decim1_tau0", 1, 0.0, 75000, false },
+                                         carrier_case{ "down_decim1_tau_negative", 1, -5e-5, -75000, false },
+                                         carrier_case{ "up_decim8_no_tau", 8, std::nullopt, 75000, false }),
+                         [](const testing::TestParamInfo<carrier_case>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// |H| of the de-emphasis at \p f Hz, from its design.
+double deemph_magnitude(double fs, double tau, double f)
+{
+    const kvq::deemph_coefficients c = kvq::fm_deemph_design(fs, tau);
+    const std::complex<double> z1 = std::polar(1.0, -2.0 * M_PI * f / fs);
+    return std::abs(c.b0 * (1.0 + z1) / (1.0 - c.p1 * z1));
+}
+
+// A 10 kHz tone at half the deviation: the output tone carries the
+// de-emphasis loss at 10 kHz when de-emphasis is on, and none when off.
+TEST(FmDemodCf, DeemphasisActsOnTheDemodulatedTone)
+{
+    const double rate = 384000, tone = 10000, peak_dev = 37500;
+    const std::size_t n_in = 76800;
+    std::vector<gr_complex> input(n_in);
+    for (std::size_t i = 0; i < n_in; ++i) {
+        const double phase = peak_dev / tone * std::sin(2.0 * M_PI * tone * i / rate);
+        input[i] = std::polar(1.0f, static_cast<float>(phase));
+    }
+    struct row { double tau, amplitude; };
+    const row rows[] = { { 5e-5, 0.5 * deemph_magnitude(rate, 5e-5, tone) }, { 0.0, 0.5 } };
+    for (const row& r : rows) {
+        auto tb = gr::make_top_block("fm_demod_cf_tone_test");
+        auto src = gr::blocks::vector_source_c::make(input);
+        auto demod = kvq::fm_demod_cf::make(rate, 8, 75000, 16000, 18500, 1.0, r.tau);
+        auto sink = gr::blocks::vector_sink_f::make();
+        tb->connect(src, 0, demod, 0);
+        tb->connect(demod, 0, sink, 0);
+        tb->run();
+
+        const std::vector<float>& out = sink->data();
+        double sum_sq = 0;
+        for (std::size_t i = out.size() / 2; i < out.size(); ++i)
+            sum_sq += out[i] * out[i];
+        const double amplitude = std::sqrt(2.0 * sum_sq / (out.size() - out.size() / 2));
+        EXPECT_NEAR(amplitude / r.amplitude, 1.0, 0.01) << "tau " << r.tau;
+    }
+}
+
+TEST(FmDemodCf, DefaultTauBuildsDeemphasis)
+{
+    EXPECT_NE(kvq::fm_demod_cf::make(384000, 8, 75000, 16000, 18500)->deemph(), nullptr);
+}
+
+} // namespace
