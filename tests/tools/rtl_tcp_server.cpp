@@ -1,0 +1,315 @@
+// A minimal rtl_tcp server for tests: serves one client on the loopback
+// interface with synthetic FM stations at absolute frequencies, and logs every
+// command that the client sends, one line each.
+
+#include "fm_station_model.h"
+#include "tool_options.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using steady = std::chrono::steady_clock;
+
+const char* const usage =
+    "usage: rtl_tcp_server --log FILE [--port N] [--lifetime S] [--mode mono|stereo]\n"
+    "                      [--scale X] --station freq=HZ,left=HZ,right=HZ,level=X ...\n"
+    "The station keys are fm_station's; --scale (default 0.9 / stations) sets\n"
+    "the sum's amplitude before the 8-bit conversion.\n"
+    "Listens on 127.0.0.1 (port 0 = any free port), prints the port on one line,\n"
+    "serves one client and exits when it disconnects or the lifetime (default\n"
+    "120 s) ends. Stations are placed at absolute carrier frequencies.\n";
+
+constexpr std::uint32_t r820t_tuner = 5;
+constexpr std::uint32_t r820t_gain_count = 29;
+// A station is heard while its carrier lies within this fraction of the
+// sample rate from the centre, as if behind the tuner's IF filter.
+constexpr double passband_fraction = 0.4;
+
+/// The log line for one command: its name and its parameter.
+std::string command_line(std::uint8_t command, std::uint32_t param)
+{
+    static const char* const names[] = {
+        nullptr,           "set_freq",          "set_sample_rate",  "set_gain_mode",
+        "set_gain",        "set_freq_correction", "set_if_gain",    "set_test_mode",
+        "set_agc_mode",    "set_direct_sampling", "set_offset_tuning", "set_rtl_xtal",
+        "set_tuner_xtal",  "set_gain_by_index", "set_bias_tee",
+    };
+    const auto as_signed = static_cast<std::int32_t>(param);
+    char text[96];
+    switch (command) {
+    case 0x01:
+    case 0x02:
+    case 0x0b:
+    case 0x0c:
+        std::snprintf(text, sizeof text, "%s %u", names[command], param);
+        break;
+    case 0x06: // stage in the upper half, gain in tenths of dB in the lower
+        std::snprintf(text, sizeof text, "%s %u %d", names[command], param >> 16,
+                      static_cast<int>(static_cast<std::int16_t>(param & 0xffffu)));
+        break;
+    default:
+        if (command < sizeof names / sizeof names[0] && names[command])
+            std::snprintf(text, sizeof text, "%s %d", names[command], as_signed);
+        else
+            std::snprintf(text, sizeof text, "unknown_0x%02x %u", command, param);
+    }
+    return text;
+}
+
+std::uint8_t to_u8(float x)
+{
+    return static_cast<std::uint8_t>(std::clamp(127.5f + 127.5f * x, 0.0f, 255.0f) + 0.5f);
+}
+
+void put_u32_be(std::uint8_t* out, std::uint32_t v)
+{
+    out[0] = static_cast<std::uint8_t>(v >> 24);
+    out[1] = static_cast<std::uint8_t>(v >> 16);
+    out[2] = static_cast<std::uint8_t>(v >> 8);
+    out[3] = static_cast<std::uint8_t>(v);
+}
+
+int listen_loopback(int port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
+    const int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 1) != 0)
+        throw std::runtime_error(std::string("bind/listen: ") + std::strerror(errno));
+    return fd;
+}
+
+int bound_port(int fd)
+{
+    sockaddr_in addr{};
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    return ntohs(addr.sin_port);
+}
+
+int remaining_ms(steady::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady::now());
+    return static_cast<int>(std::max<std::int64_t>(0, left.count()));
+}
+
+/// Streams the stations to one client and answers its commands until the
+/// client leaves (returns true) or the deadline passes (returns false).
+class session
+{
+public:
+    session(int fd, kvq::fm_synthesizer& synth, double scale, std::FILE* log)
+        : d_fd(fd), d_synth(synth), d_scale(scale), d_log(log)
+    {
+    }
+
+    bool run(steady::time_point deadline)
+    {
+        std::uint8_t header[12] = { 'R', 'T', 'L', '0' };
+        put_u32_be(header + 4, r820t_tuner);
+        put_u32_be(header + 8, r820t_gain_count);
+        d_pending.assign(header, header + sizeof header);
+        restart_pacing();
+        while (steady::now() < deadline) {
+            if (d_pending_sent == d_pending.size())
+                produce();
+            pollfd p{ d_fd, POLLIN, 0 };
+            if (d_pending_sent < d_pending.size())
+                p.events |= POLLOUT;
+            poll(&p, 1, std::min(5, remaining_ms(deadline)));
+            if ((p.revents & (POLLIN | POLLHUP | POLLERR)) && !read_commands())
+                return true;
+            if ((p.revents & POLLOUT) && !send_pending())
+                return true;
+        }
+        return false;
+    }
+
+private:
+    void restart_pacing()
+    {
+        d_start = steady::now();
+        d_produced = 0;
+    }
+
+    // Generates the samples that real time has made due since the last call.
+    void produce()
+    {
+        const double rate = d_synth.rate();
+        const double elapsed = std::chrono::duration<double>(steady::now() - d_start).count();
+        const auto due = static_cast<std::int64_t>(elapsed * rate) - d_produced;
+        const auto chunk = static_cast<std::int64_t>(rate / 100);
+        if (due < chunk)
+            return;
+        const std::int64_t n = std::min(due, 2 * chunk);
+        // A client that lags far behind loses samples, as with a real dongle.
+        d_produced += due > rate / 4 ? due : n;
+        d_iq.resize(static_cast<std::size_t>(n));
+        d_synth.generate(d_iq.data(), d_iq.size(), d_centre, passband_fraction * rate, d_scale);
+        d_pending.resize(2 * d_iq.size());
+        for (std::size_t i = 0; i < d_iq.size(); ++i) {
+            d_pending[2 * i] = to_u8(d_iq[i].real());
+            d_pending[2 * i + 1] = to_u8(d_iq[i].imag());
+        }
+        d_pending_sent = 0;
+    }
+
+    bool send_pending()
+    {
+        const ssize_t sent = send(d_fd, d_pending.data() + d_pending_sent,
+                                  d_pending.size() - d_pending_sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0)
+            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        d_pending_sent += static_cast<std::size_t>(sent);
+        return true;
+    }
+
+    bool read_commands()
+    {
+        std::uint8_t buffer[512];
+        const ssize_t got = recv(d_fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got == 0)
+            return false;
+        if (got < 0)
+            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        d_commands.insert(d_commands.end(), buffer, buffer + got);
+        std::size_t used = 0;
+        for (; d_commands.size() - used >= 5; used += 5) {
+            const std::uint8_t* c = &d_commands[used];
+            const std::uint32_t param = (std::uint32_t{ c[1] } << 24) | (std::uint32_t{ c[2] } << 16) |
+                                        (std::uint32_t{ c[3] } << 8) | std::uint32_t{ c[4] };
+            apply(c[0], param);
+        }
+        d_commands.erase(d_commands.begin(), d_commands.begin() + static_cast<std::ptrdiff_t>(used));
+        return true;
+    }
+
+    void apply(std::uint8_t command, std::uint32_t param)
+    {
+        std::fprintf(d_log, "%s\n", command_line(command, param).c_str());
+        std::fflush(d_log);
+        if (command == 0x01) {
+            d_centre = param;
+        } else if (command == 0x02 && param > 0) {
+            d_synth.set_rate(param);
+            restart_pacing();
+        }
+    }
+
+    int d_fd;
+    kvq::fm_synthesizer& d_synth;
+    double d_scale;
+    std::FILE* d_log;
+    double d_centre = 100e6;
+    steady::time_point d_start;
+    std::int64_t d_produced = 0;
+    std::vector<std::complex<float>> d_iq;
+    std::vector<std::uint8_t> d_pending;
+    std::size_t d_pending_sent = 0;
+    std::vector<std::uint8_t> d_commands;
+};
+
+struct server_settings {
+    std::string log_path;
+    int port = 0;
+    double lifetime = 120.0;
+    double scale = 0.0;
+    std::vector<kvq::fm_station> stations;
+};
+
+server_settings parse_settings(int argc, char** argv)
+{
+    const kvq::tool_options o(argc, argv,
+                              { "--log", "--port", "--lifetime", "--mode", "--scale", "--station" });
+    server_settings settings;
+    settings.log_path = o.text("--log");
+    if (settings.log_path.empty() || o.all("--station").empty())
+        throw std::invalid_argument("--log and at least one --station are required");
+    settings.port = static_cast<int>(o.number("--port", 0));
+    settings.lifetime = o.number("--lifetime", settings.lifetime);
+    if (settings.port < 0 || settings.port > 65535)
+        throw std::out_of_range("--port must lie in 0..65535");
+    if (!(settings.lifetime > 0.0))
+        throw std::out_of_range("--lifetime must be positive");
+    for (const std::string& text : o.all("--station"))
+        settings.stations.push_back(kvq::parse_station("mode=" + o.text("--mode", "mono") + "," + text));
+    settings.scale = o.number("--scale", 0.9 / static_cast<double>(settings.stations.size()));
+    return settings;
+}
+
+// Waits for one client and serves it; the exit status of the server.
+int serve(const server_settings& settings)
+{
+    const auto deadline = steady::now() + std::chrono::duration_cast<steady::duration>(
+                                              std::chrono::duration<double>(settings.lifetime));
+    std::FILE* log = std::fopen(settings.log_path.c_str(), "w");
+    if (!log)
+        throw std::runtime_error("cannot open " + settings.log_path);
+    const int listener = listen_loopback(settings.port);
+    std::cout << bound_port(listener) << std::endl;
+
+    pollfd p{ listener, POLLIN, 0 };
+    if (poll(&p, 1, remaining_ms(deadline)) <= 0) {
+        std::cerr << "rtl_tcp_server: no client within the lifetime\n";
+        return 3;
+    }
+    const int client = accept(listener, nullptr, nullptr);
+    close(listener);
+    if (client < 0)
+        throw std::runtime_error(std::string("accept: ") + std::strerror(errno));
+
+    kvq::fm_synthesizer synth(settings.stations, 2048000.0);
+    session s(client, synth, settings.scale, log);
+    const bool client_left = s.run(deadline);
+    close(client);
+    std::fclose(log);
+    if (!client_left) {
+        std::cerr << "rtl_tcp_server: lifetime over\n";
+        return 3;
+    }
+    return EXIT_SUCCESS;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    server_settings settings;
+    try {
+        settings = parse_settings(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "rtl_tcp_server: " << e.what() << "\n" << usage;
+        return 2;
+    }
+    try {
+        return serve(settings);
+    } catch (const std::exception& e) {
+        std::cerr << "rtl_tcp_server: " << e.what() << "\n";
+        return 1;
+    }
+}

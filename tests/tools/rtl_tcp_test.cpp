@@ -1,0 +1,230 @@
+// The test rtl_tcp server, spoken to by gr-osmosdr's rtl_tcp source and by a
+// raw socket.
+
+#include "discriminator.h"
+#include "harness.h"
+
+#include <gnuradio/blocks/head.h>
+#include <gnuradio/blocks/vector_sink.h>
+#include <gnuradio/top_block.h>
+#include <osmosdr/source.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr double rate = 1536000;
+constexpr double audio_rate = rate / 4;
+const std::vector<std::string> two_stations = {
+    "--station", "freq=80000000,left=1000,right=1000,level=0.5",
+    "--station", "freq=80500000,left=2000,right=2000,level=0.5",
+};
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Starts a server in home with the given stations and returns its port.
+int start_server(std::unique_ptr<kvq::program_run>& server, const kvq::test_home& home,
+                 const std::vector<std::string>& stations)
+{
+    std::vector<std::string> args{ "--log", home.dir() + "/commands.log", "--lifetime", "60" };
+    args.insert(args.end(), stations.begin(), stations.end());
+    server = std::make_unique<kvq::program_run>(home, KVQ_RTL_TCP_SERVER, args);
+    EXPECT_TRUE(server->wait_for_stdout("", 30)) << server->stderr_text();
+    return std::stoi("0" + server->stdout_text());
+}
+
+// Which of the two stations a stretch of audio carries: 1000 or 2000 Hz at
+// its full level with the other absent, or 0.
+int heard_tone(const std::vector<float>& audio)
+{
+    const double expected = 0.5 * std::hypot(1.0, 2 * M_PI * 1000 * 50e-6);
+    const double expected_2k = 0.5 * std::hypot(1.0, 2 * M_PI * 2000 * 50e-6);
+    const double a1 = kvq::tone_amplitude(audio, audio_rate, 1000);
+    const double a2 = kvq::tone_amplitude(audio, audio_rate, 2000);
+    if (std::abs(a1 - expected) < 0.02 * expected && a2 < 1e-3 * expected)
+        return 1000;
+    if (std::abs(a2 - expected_2k) < 0.02 * expected_2k && a1 < 1e-3 * expected)
+        return 2000;
+    return 0;
+}
+
+TEST(tools, rtl_tcp)
+{
+    kvq::test_home home;
+    std::unique_ptr<kvq::program_run> server;
+    const int port = start_server(server, home, two_stations);
+    ASSERT_GT(port, 0);
+
+    std::vector<gr_complex> captured;
+    {
+        auto source = osmosdr::source::make("numchan=1 rtl_tcp=127.0.0.1:" + std::to_string(port));
+        source->set_sample_rate(rate);
+        source->set_center_freq(80e6);
+        source->set_gain_mode(true);
+        source->set_gain(20);
+        source->set_if_gain(20);
+        source->set_bb_gain(20);
+        auto tb = gr::make_top_block("rtl_tcp_client");
+        auto head = gr::blocks::head::make(sizeof(gr_complex), static_cast<std::uint64_t>(1.5 * rate));
+        auto sink = gr::blocks::vector_sink_c::make();
+        tb->connect(source, 0, head, 0);
+        tb->connect(head, 0, sink, 0);
+        tb->start();
+        // Retune while streaming; the server paces samples in real time, so
+        // this lands well inside the capture.
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        source->set_center_freq(80.5e6);
+        tb->wait();
+        captured = sink->data();
+    }
+    ASSERT_TRUE(server->wait_exit(30));
+    EXPECT_EQ(server->exit_code(), 0) << server->stderr_text();
+
+    const auto log = lines_of(home.read_file("commands.log"));
+    const auto at = [&](const std::string& line) {
+        return std::find(log.begin(), log.end(), line) - log.begin();
+    };
+    const auto n = static_cast<std::ptrdiff_t>(log.size());
+    EXPECT_LT(at("set_sample_rate 1536000"), n);
+    EXPECT_LT(at("set_freq 80000000"), at("set_freq 80500000"));
+    EXPECT_LT(at("set_freq 80500000"), n);
+
+    // The tone of the station at 80.0 MHz, then that of the one at 80.5 MHz.
+    ASSERT_EQ(captured.size(), static_cast<std::size_t>(1.5 * rate));
+    const auto audio = kvq::discriminate_samples(captured, rate, 0, 4);
+    std::vector<int> heard;
+    for (double t = 0; t + 0.1 <= 1.5; t += 0.1) {
+        const int tone = heard_tone(kvq::slice_seconds(audio, audio_rate, t, t + 0.1));
+        if (tone && (heard.empty() || heard.back() != tone))
+            heard.push_back(tone);
+    }
+    EXPECT_EQ(heard, (std::vector<int>{ 1000, 2000 }));
+}
+
+int connect_loopback(int port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool read_exactly(int fd, std::uint8_t* out, std::size_t n)
+{
+    while (n > 0) {
+        const ssize_t got = recv(fd, out, n, 0);
+        if (got <= 0)
+            return false;
+        out += got;
+        n -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+TEST(tools, rtl_tcp_protocol)
+{
+    kvq::test_home home;
+    std::unique_ptr<kvq::program_run> server;
+    const int port = start_server(server, home, { "--station", "freq=80000000,left=1000" });
+    const int fd = connect_loopback(port);
+    ASSERT_GE(fd, 0);
+
+    std::uint8_t header[12];
+    ASSERT_TRUE(read_exactly(fd, header, sizeof header));
+    EXPECT_EQ(std::string(header, header + 4), "RTL0");
+    EXPECT_EQ(ntohl(*reinterpret_cast<std::uint32_t*>(header + 4)), 5u);
+    EXPECT_EQ(ntohl(*reinterpret_cast<std::uint32_t*>(header + 8)), 29u);
+
+    struct command {
+        std::uint8_t code;
+        std::uint32_t param;
+        const char* logged;
+    };
+    const command commands[] = {
+        { 0x02, 1024000, "set_sample_rate 1024000" },
+        { 0x03, 1, "set_gain_mode 1" },
+        { 0x04, 197, "set_gain 197" },
+        { 0x05, static_cast<std::uint32_t>(-3), "set_freq_correction -3" },
+        { 0x06, (1u << 16) | 200u, "set_if_gain 1 200" },
+        { 0x07, 0, "set_test_mode 0" },
+        { 0x08, 1, "set_agc_mode 1" },
+        { 0x09, 0, "set_direct_sampling 0" },
+        { 0x0a, 1, "set_offset_tuning 1" },
+        { 0x0b, 28800000, "set_rtl_xtal 28800000" },
+        { 0x0c, 28800000, "set_tuner_xtal 28800000" },
+        { 0x0d, 12, "set_gain_by_index 12" },
+        { 0x0e, 0, "set_bias_tee 0" },
+        { 0x42, 7, "unknown_0x42 7" },
+        { 0x01, 80000000, "set_freq 80000000" },
+    };
+    std::vector<std::uint8_t> wire;
+    std::vector<std::string> expected_log;
+    for (const command& c : commands) {
+        wire.push_back(c.code);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            wire.push_back(static_cast<std::uint8_t>(c.param >> shift));
+        expected_log.emplace_back(c.logged);
+    }
+    // Commands may arrive split anywhere.
+    for (std::size_t i = 0; i < wire.size(); i += 7)
+        ASSERT_GT(send(fd, wire.data() + i, std::min<std::size_t>(7, wire.size() - i), MSG_NOSIGNAL), 0);
+
+    // Silence (no station at the default 100 MHz) until the retune reaches
+    // the server, then the station at unit scale 0.9.
+    std::size_t station_run = 0;
+    std::vector<std::uint8_t> iq(2 * 4096);
+    for (int blocks = 0; blocks < 20000 && station_run < 100000; ++blocks) {
+        ASSERT_TRUE(read_exactly(fd, iq.data(), iq.size()));
+        for (std::size_t i = 0; i < iq.size(); i += 2) {
+            const double magnitude = std::hypot((iq[i] - 127.5) / 127.5, (iq[i + 1] - 127.5) / 127.5);
+            station_run = std::abs(magnitude - 0.9) < 0.02 ? station_run + 1 : 0;
+        }
+    }
+    EXPECT_GE(station_run, 100000u);
+    close(fd);
+    ASSERT_TRUE(server->wait_exit(30));
+    EXPECT_EQ(server->exit_code(), 0) << server->stderr_text();
+    EXPECT_EQ(lines_of(home.read_file("commands.log")), expected_log);
+}
+
+TEST(tools, rtl_tcp_server_ends_without_client)
+{
+    kvq::test_home home;
+    kvq::program_run server(home, KVQ_RTL_TCP_SERVER,
+                            { "--log", home.dir() + "/log", "--lifetime", "0.5", "--station", "freq=1e8" });
+    ASSERT_TRUE(server.wait_exit(30));
+    EXPECT_EQ(server.exit_code(), 3);
+    kvq::program_run bad(home, KVQ_RTL_TCP_SERVER, { "--log", home.dir() + "/log" });
+    ASSERT_TRUE(bad.wait_exit(30));
+    EXPECT_EQ(bad.exit_code(), 2);
+}
+
+} // namespace
