@@ -1,0 +1,51 @@
+#ifndef KVQ_TESTS_STEREO_STEREO_STATION_H
+#define KVQ_TESTS_STEREO_STEREO_STATION_H
+
+// What the stereo end-to-end tests share: a synthetic stereo station to play,
+// and the levels that the receiver should give its tones.
+
+#include "harness.h"
+
+#include <string>
+
+namespace kvq {
+
+//! The sample rate of the stereo receiver's radio source.
+constexpr double stereo_samp_rate = 1024000.0;
+//! The audio rate of both output channels.
+constexpr double stereo_audio_rate = 48000.0;
+//! The PLL has locked to the pilot and the filters have settled by then.
+constexpr double stereo_settle_s = 1.5;
+
+/*!
+ * \brief Writes, with the fm_station tool, a one-second recording of one
+ * stereo station at the centre, described by \p station ("left=HZ,right=HZ,
+ * level=X"), to dir()/station.iq of \p home, and returns its path. The tones
+ * and the pilot complete whole cycles in a second, so the loop is seamless.
+ */
+std::string record_stereo_station(const test_home& home, const std::string& station);
+
+//! The device argument that plays \p recording in a loop in real time.
+std::string recording_device(const std::string& recording);
+
+/*!
+ * \brief Level in dBFS at which the receiver plays a programme component of
+ * amplitude \p level (fraction of full deviation) at volume \p volume.
+ *
+ * The station gives the programme 90 % of the deviation and the pilot 10 %;
+ * a full-deviation signal leaves the discriminator at 1.0, the difference path
+ * restores the subcarrier's half to full amplitude, the de-emphasis undoes the
+ * station's pre-emphasis and the volume stage scales by volume / 100.
+ */
+double played_level_db(double level, int volume = 50);
+
+//! Level in dBFS of the tone at \p tone in each channel from \p from_s to \p to_s.
+struct channel_levels {
+    double left_db;
+    double right_db;
+};
+channel_levels tone_levels(const wav_audio& wav, double tone, double from_s, double to_s);
+
+} // namespace kvq
+
+#endif
