@@ -1,0 +1,58 @@
+#include "mono_fixture.h"
+
+#include "fm_recording.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace kvq {
+
+double mono_tone_db(double level) { return amplitude_db(level * 0.5); }
+
+std::string mono_recording(const test_home& home, const std::vector<std::string>& stations)
+{
+    std::vector<fm_station> parsed;
+    for (const auto& text : stations)
+        parsed.push_back(parse_station(text));
+    const std::string path = home.dir() + "/stations.iq";
+    write_fm_recording(path, parsed, mono_source_rate, 1.0);
+    return "file=" + path + ",rate=1536000,freq=80e6,repeat=true,throttle=true";
+}
+
+const std::vector<unopenable_device>& unopenable_devices()
+{
+    static const std::vector<unopenable_device> devices = {
+        { "missing_recording", "file=/nonexistent.iq,rate=1536000,freq=80e6" },
+        { "rtl_tcp_without_server", "rtl_tcp=127.0.0.1:1" },
+    };
+    return devices;
+}
+
+std::vector<float> wav_frames_between(const std::string& path, std::size_t from, std::size_t to)
+{
+    const wav_audio wav = read_wav(path);
+    if (wav.samples.empty())
+        return {};
+    const auto& channel = wav.samples.front();
+    from = std::min(from, channel.size());
+    to = std::clamp(to, from, channel.size());
+    return { channel.begin() + static_cast<std::ptrdiff_t>(from),
+             channel.begin() + static_cast<std::ptrdiff_t>(to) };
+}
+
+std::vector<std::string> text_lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::size_t mono_frames(double seconds)
+{
+    return static_cast<std::size_t>(std::lround(seconds * mono_audio_rate));
+}
+
+} // namespace kvq
