@@ -33,8 +33,15 @@ void run_loop(int& argc,
               char** argv,
               const std::function<std::unique_ptr<receiver_window>()>& make_receiver)
 {
-    QApplication app(argc, argv);
-    const std::unique_ptr<receiver_window> tb = make_receiver();
+    // The application and the receiver live until the process ends and are
+    // never destroyed: releasing the display sinks after the run tears their
+    // widgets down from inside the library's block destructors, which can abort
+    // the process, and the run has nothing left to release once the flowgraph
+    // has stopped.
+    static int app_argc;
+    app_argc = argc;
+    auto* app = new QApplication(app_argc, argv);
+    receiver_window* const tb = make_receiver().release();
     tb->start(max_noutput_items);
     tb->show();
 
@@ -46,11 +53,11 @@ void run_loop(int& argc,
     });
     timer.start(500);
 
-    const auto quitting = [&tb] {
+    const auto quitting = [tb] {
         tb->stop();
         tb->wait();
     };
-    QObject::connect(&app, &QApplication::aboutToQuit, quitting);
+    QObject::connect(app, &QApplication::aboutToQuit, quitting);
     QApplication::exec();
 }
 
