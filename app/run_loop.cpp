@@ -33,11 +33,10 @@ void run_loop(int& argc,
               char** argv,
               const std::function<std::unique_ptr<receiver_window>()>& make_receiver)
 {
-    // The application and the receiver live until the process ends and are
-    // never destroyed: releasing the display sinks after the run tears their
-    // widgets down from inside the library's block destructors, which can abort
-    // the process, and the run has nothing left to release once the flowgraph
-    // has stopped.
+    // The application and the receiver live until the process ends: once the
+    // flowgraph has stopped nothing of them needs releasing, and tearing the
+    // display sinks and their widgets down only adds work (and the library's
+    // teardown order) to the way out.
     static int app_argc;
     app_argc = argc;
     auto* app = new QApplication(app_argc, argv);

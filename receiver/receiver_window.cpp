@@ -3,6 +3,7 @@
 #include "receiver/check_set_qss.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QIcon>
 
 namespace kvq {
@@ -38,7 +39,17 @@ receiver_window::receiver_window(const std::string& flowgraph_name,
     restoreGeometry(settings->value(geometry_key).toByteArray());
 }
 
-receiver_window::~receiver_window() = default;
+// The display sinks' widgets live in this window and their blocks in the
+// flowgraph; releasing a sink's block closes its widget, and a close delivers
+// pending events, among them updates that another sink has posted. Those must
+// be delivered while every block still exists, so the flowgraph is stopped
+// (nothing posts any more) and the queue is emptied before it is released.
+receiver_window::~receiver_window()
+{
+    tb->stop();
+    tb->wait();
+    QCoreApplication::sendPostedEvents();
+}
 
 void receiver_window::start(int max_noutput_items) { tb->start(max_noutput_items); }
 
