@@ -69,25 +69,10 @@ bool is_saved_geometry(const QByteArray& bytes)
     return bytes.size() >= 46 && bytes.startsWith(QByteArray::fromHex("01d9d0cb"));
 }
 
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 void expect_exit_status(const program_run& run, int status)
 {
-    const std::string errors = run.stderr_text();
-    const bool in_teardown =
-        run.signalled() && errors.find("~receiver_window") != std::string::npos;
-    EXPECT_EQ(run.describe(), "exit status " + std::to_string(status))
-        << (in_teardown ? "PROGRAM FAULT: the receiver's destruction after the run loop aborted; "
-                          "its stack trace follows\n"
-                        : "")
-        << errors;
+    EXPECT_EQ(run.describe(), "exit status " + std::to_string(status)) << run.stderr_text();
 }
 
 void expect_frequency_rejected(const program_run& run, const std::string& value)

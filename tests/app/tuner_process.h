@@ -65,11 +65,7 @@ QByteArray stored_geometry(const test_home& home, tuner_mode mode);
 //! Whether bytes are a whole window geometry as Qt saves it.
 bool is_saved_geometry(const QByteArray& bytes);
 
-//! The lines of text, without their ends.
-std::vector<std::string> lines_of(const std::string& text);
-
-/// Checks that run ended with exit status, and names the receiver's known
-/// teardown abort when that is what ended it instead.
+/// Checks that run ended with exit status (its standard error shows otherwise).
 void expect_exit_status(const program_run& run, int status);
 
 /// Checks that run ended by itself with exit status 1 after rejecting the

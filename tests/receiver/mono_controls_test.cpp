@@ -79,7 +79,7 @@ public:
 
     std::string device() const { return "rtl_tcp=127.0.0.1:" + std::to_string(d_port); }
 
-    lines log() const { return text_lines(process_home().read_file("rtl_tcp.log")); }
+    lines log() const { return lines_of(process_home().read_file("rtl_tcp.log")); }
 
     //! The logged commands named \p name, in order.
     lines commands(const std::string& name) const

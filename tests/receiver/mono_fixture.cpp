@@ -41,14 +41,6 @@ std::vector<float> wav_frames_between(const std::string& path, std::size_t from,
              channel.begin() + static_cast<std::ptrdiff_t>(to) };
 }
 
-std::vector<std::string> text_lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 std::size_t mono_frames(double seconds)
 {

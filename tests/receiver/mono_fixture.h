@@ -43,8 +43,6 @@ const std::vector<unopenable_device>& unopenable_devices();
 //! (clipped to what the file holds).
 std::vector<float> wav_frames_between(const std::string& path, std::size_t from, std::size_t to);
 
-//! The lines of \p text, without their ends.
-std::vector<std::string> text_lines(const std::string& text);
 
 //! The frame count of \p seconds of audio.
 std::size_t mono_frames(double seconds);

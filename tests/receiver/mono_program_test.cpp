@@ -58,7 +58,7 @@ TEST_P(unopenable, device_ends_the_program_with_one_error_line_and_stores_nothin
     // gr-osmosdr adds lines of its own; the program's report is one line.
     const std::string prefix = "quelvin_tuner: error: ";
     std::vector<std::string> reports;
-    for (const auto& line : text_lines(run.stderr_text()))
+    for (const auto& line : lines_of(run.stderr_text()))
         if (line.find("quelvin_tuner") != std::string::npos)
             reports.push_back(line);
     ASSERT_EQ(reports.size(), 1u) << run.stderr_text();

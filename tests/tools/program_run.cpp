@@ -254,4 +254,13 @@ std::string program_run::stderr_text() const
     return read_text(d_stderr_path);
 }
 
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 } // namespace kvq

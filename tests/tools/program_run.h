@@ -72,6 +72,9 @@ private:
     int d_status = 0;
 };
 
+/// The lines of text (a program's output, a log), without their line ends.
+std::vector<std::string> lines_of(const std::string& text);
+
 } // namespace kvq
 
 #endif

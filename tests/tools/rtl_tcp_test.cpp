@@ -35,14 +35,6 @@ const std::vector<std::string> two_stations = {
     "--station", "freq=80500000,left=2000,right=2000,level=0.5",
 };
 
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // Starts a server in home with the given stations and returns its port.
 int start_server(std::unique_ptr<kvq::program_run>& server, const kvq::test_home& home,
@@ -102,7 +94,7 @@ TEST(tools, rtl_tcp)
     ASSERT_TRUE(server->wait_exit(30));
     EXPECT_EQ(server->exit_code(), 0) << server->stderr_text();
 
-    const auto log = lines_of(home.read_file("commands.log"));
+    const auto log = kvq::lines_of(home.read_file("commands.log"));
     const auto at = [&](const std::string& line) {
         return std::find(log.begin(), log.end(), line) - log.begin();
     };
@@ -212,7 +204,7 @@ TEST(tools, rtl_tcp_protocol)
     close(fd);
     ASSERT_TRUE(server->wait_exit(30));
     EXPECT_EQ(server->exit_code(), 0) << server->stderr_text();
-    EXPECT_EQ(lines_of(home.read_file("commands.log")), expected_log);
+    EXPECT_EQ(kvq::lines_of(home.read_file("commands.log")), expected_log);
 }
 
 TEST(tools, rtl_tcp_server_ends_without_client)
