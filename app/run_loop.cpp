@@ -33,14 +33,8 @@ void run_loop(int& argc,
               char** argv,
               const std::function<std::unique_ptr<receiver_window>()>& make_receiver)
 {
-    // The application and the receiver live until the process ends: once the
-    // flowgraph has stopped nothing of them needs releasing, and tearing the
-    // display sinks and their widgets down only adds work (and the library's
-    // teardown order) to the way out.
-    static int app_argc;
-    app_argc = argc;
-    auto* app = new QApplication(app_argc, argv);
-    receiver_window* const tb = make_receiver().release();
+    QApplication app(argc, argv);
+    const std::unique_ptr<receiver_window> tb = make_receiver();
     tb->start(max_noutput_items);
     tb->show();
 
@@ -52,11 +46,11 @@ void run_loop(int& argc,
     });
     timer.start(500);
 
-    const auto quitting = [tb] {
+    const auto quitting = [&tb] {
         tb->stop();
         tb->wait();
     };
-    QObject::connect(app, &QApplication::aboutToQuit, quitting);
+    QObject::connect(&app, &QApplication::aboutToQuit, quitting);
     QApplication::exec();
 }
 

@@ -41,6 +41,9 @@ struct bad_input_case {
     ending end;
     outcome expected;
     std::string error_text; ///< part of the error line
+    /// Run without a network: gr-osmosdr then asks every driver for devices,
+    /// and some of them search the network, which a test must not reach.
+    bool offline = false;
 };
 
 const std::string station = "{station}";
@@ -88,6 +91,8 @@ TEST_P(bad_input, ends_cleanly)
 {
     KVQ_REQUIRE_DISPLAY();
     const auto& c = GetParam();
+    if (c.offline && geteuid() != 0)
+        GTEST_SKIP() << "a network namespace of its own needs root";
     test_home home;
     silent_server silent;
     std::string device = replace(c.device, "{silent}", std::to_string(silent.port()));
@@ -99,7 +104,8 @@ TEST_P(bad_input, ends_cleanly)
     std::signal(SIGINT, SIG_DFL);
 
     x11_windows x;
-    auto run = start_tuner(home, { c.freq, device, facts(c.mode).word });
+    auto run = c.offline ? start_tuner_offline(home, { c.freq, device, facts(c.mode).word })
+                         : start_tuner(home, { c.freq, device, facts(c.mode).word });
     switch (c.end) {
     case ending::by_itself:
         break;
@@ -166,15 +172,16 @@ INSTANTIATE_TEST_SUITE_P(
         bad_input_case{ "frequency_overflows", "1e400", station, tuner_mode::stereo, "",
                         ending::by_itself, outcome::rejected, "1e400" },
         bad_input_case{ "device_empty", "80", "", tuner_mode::mono, "", ending::by_itself,
-                        outcome::library_error, "No devices specified via device arguments." },
+                        outcome::library_error, "No devices specified via device arguments.",
+                        true },
         bad_input_case{ "device_file_without_name", "80", "file=", tuner_mode::stereo, "",
                         ending::by_itself, outcome::library_error, "No file name specified." },
-        bad_input_case{ "device_rtl_tcp_malformed", "80", "rtl_tcp=notahost:xx",
+        bad_input_case{ "device_rtl_tcp_malformed", "80", "rtl_tcp=127.0.0.1:xx",
                         tuner_mode::mono, "", ending::by_itself, outcome::library_error,
                         "bad lexical cast: source type value could not be interpreted as target" },
         bad_input_case{ "device_unknown", "80", "nosuchdevice=1", tuner_mode::stereo, "",
                         ending::by_itself, outcome::library_error,
-                        "No devices specified via device arguments." },
+                        "No devices specified via device arguments.", true },
         bad_input_case{ "settings_geometry_garbage", "80", station, tuner_mode::mono,
                         "[General]\ngeometry=@ByteArray(\\xde\\xad\\xbe\\xef garbage)\n",
                         ending::close_window, outcome::ran, "" },

@@ -32,6 +32,14 @@ std::unique_ptr<program_run> start_tuner(const test_home& home,
     return std::make_unique<program_run>(home, KVQ_QUELVIN_TUNER, args, env);
 }
 
+std::unique_ptr<program_run> start_tuner_offline(const test_home& home,
+                                                 const std::vector<std::string>& args)
+{
+    std::vector<std::string> command = { "--net", "--", KVQ_QUELVIN_TUNER };
+    command.insert(command.end(), args.begin(), args.end());
+    return std::make_unique<program_run>(home, "/usr/bin/unshare", command);
+}
+
 std::string recorded_station(const test_home& home, tuner_mode mode)
 {
     const std::string rate = std::to_string(facts(mode).samp_rate);

@@ -47,6 +47,11 @@ std::unique_ptr<program_run> start_tuner(const test_home& home,
                                          const std::vector<std::string>& args,
                                          const std::map<std::string, std::string>& env = {});
 
+//! start_tuner in a network namespace of its own that holds only an unused
+//! loopback: whatever the program tries on the network reaches nothing.
+std::unique_ptr<program_run> start_tuner_offline(const test_home& home,
+                                                 const std::vector<std::string>& args);
+
 /// Writes a short recording of one mono station at the mode's sample rate
 /// into home and returns the device argument that plays it in a loop, in
 /// real time, as a radio tuned to 80 MHz would.

@@ -16,6 +16,15 @@ namespace {
 // errors are expected and must not end the test process, as Xlib's default does.
 int ignore_x_error(Display*, XErrorEvent*) { return 0; }
 
+// A busy X server can refuse a connection while many clients connect at once;
+// a refusal for a few seconds in a row means there is no display.
+Display* open_display()
+{
+    Display* display = nullptr;
+    poll_until([&display] { return (display = XOpenDisplay(nullptr)) != nullptr; }, 5.0);
+    return display;
+}
+
 } // namespace
 
 std::ostream& operator<<(std::ostream& out, const window_rect& r)
@@ -23,16 +32,9 @@ std::ostream& operator<<(std::ostream& out, const window_rect& r)
     return out << r.width << 'x' << r.height << '+' << r.x << '+' << r.y;
 }
 
-bool x11_windows::available()
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    XCloseDisplay(display);
-    return true;
-}
+bool x11_windows::available() { return std::getenv("DISPLAY") != nullptr; }
 
-x11_windows::x11_windows() : d_display(XOpenDisplay(nullptr))
+x11_windows::x11_windows() : d_display(open_display())
 {
     if (!d_display)
         throw std::runtime_error("x11_windows: cannot open the display \"" +

@@ -43,7 +43,8 @@ public:
     x11_windows(const x11_windows&) = delete;
     x11_windows& operator=(const x11_windows&) = delete;
 
-    //! Whether $DISPLAY names a display that accepts connections.
+    //! Whether $DISPLAY names a display (a test that needs one fails when it
+    //! then refuses connections).
     static bool available();
 
     using window_id = unsigned long;

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Benchmarks the receiver in mono and in stereo, playing test recordings from
+# gr-osmosdr's file source into a WAV file (ALSA's file plugin) with the
+# window shown on a private virtual X server.
+#
+#   bench/bench.sh [--build-dir DIR]
+#
+# Prints, per mode: CPU-seconds per second of audio and the real-time factor
+# with an unthrottled source, CPU use while playing in real time for 30 s,
+# time from start to the first audio, and peak RSS, beside the targets.
+# Prints figures only: exits 0 whatever they are, non-zero only when the
+# receiver fails to run (no audio, crash, no clean exit on SIGTERM).
+set -euo pipefail
+# shellcheck source=bench/common.sh
+source "$(dirname "$0")/common.sh"
+
+main() {
+  kvq_setup "$@"
+  if [ ${#KVQ_ARGS[@]} -ne 0 ]; then
+    echo "usage: bench/bench.sh [--build-dir DIR]" >&2
+    exit 2
+  fi
+  echo "quelvin_tuner benchmark: $KVQ_PROGRAM"
+  echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')," \
+    "load average $(cut -d' ' -f1-3 /proc/loadavg) (other work skews the unthrottled figures)"
+  echo "targets: unthrottled >= 10 x real time per mode; < 0.5 core in real time; first audio <= 1 s"
+  local status=0
+  kvq_measure bench mono "$KVQ_MONO_IQ" "$KVQ_MONO_RATE" Mono
+  "${KVQ_COMMAND[@]}" || status=1
+  kvq_measure bench stereo "$KVQ_STEREO_IQ" "$KVQ_STEREO_RATE" Stereo
+  "${KVQ_COMMAND[@]}" || status=1
+  echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+  exit $status
+}
+
+main "$@"
