@@ -3,7 +3,7 @@
 
 #include <vector>
 
-//! Equiripple (Parks-McClellan) FIR design from a band specification.
+//! Equiripple (Parks-McClellan) FIR design from band edges, ripple and attenuation.
 namespace kvq::optfir {
 
 //! A band description as the Parks-McClellan routine takes it.

@@ -135,10 +135,10 @@ double magnitude(const std::vector<double>& taps, double f)
     return std::abs(h);
 }
 
-// The estimated order lands the design close to the specification (the
+// The estimated order lands the design close to its ripple and attenuation (the
 // estimate may fall a little short), and the errors stand in the ratio of
 // the weights, as an equiripple design does.
-TEST(Optfir, MonoLowPassIsEquirippleNearItsSpecification)
+TEST(Optfir, MonoLowPassIsEquirippleNearItsTargets)
 {
     const double fs = 384000;
     const std::vector<double> taps = low_pass(1, fs, 16000, 18500, 0.1, 60);
