@@ -14,7 +14,8 @@ extern std::string STEREO;
 /*!
  * \brief The entry point: X11 thread support, the argument check, the echo and
  * mode lines, then the mono or the stereo receiver.
- * \return the process's exit status: 2 after a usage error, 0 after a run.
+ * \return the process's exit status: 2 after a usage error, 1 when the
+ *         receiver cannot be built or started, 0 after a run.
  */
 int kvq_tuner(int argc, char** argv);
 

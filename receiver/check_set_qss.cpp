@@ -32,7 +32,6 @@ std::optional<QString> read_locale_text(const QString& path)
 
 void check_set_qss()
 {
-    auto* app = qApp;
     const std::string path = gr::prefs::singleton()->get_string("qtgui", "qss", "");
     if (path.empty())
         return;
@@ -41,7 +40,7 @@ void check_set_qss()
         std::cout << "WARNING: bad QSS file, " << path << std::endl;
         return;
     }
-    app->setStyleSheet(*text);
+    qApp->setStyleSheet(*text);
 }
 
 } // namespace kvq

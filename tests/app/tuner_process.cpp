@@ -1,5 +1,6 @@
 #include "tuner_process.h"
 
+#include "fm_recording.h"
 #include "polling.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 
 #include <csignal>
 #include <fstream>
-#include <sstream>
 
 namespace kvq {
 
@@ -42,14 +42,9 @@ std::unique_ptr<program_run> start_tuner_offline(const test_home& home,
 
 std::string recorded_station(const test_home& home, tuner_mode mode)
 {
-    const std::string rate = std::to_string(facts(mode).samp_rate);
-    const std::string path = home.dir() + "/station.iq";
-    program_run writer(home, KVQ_FM_STATION,
-                       { "--out", path, "--rate", rate, "--seconds", "0.25", "--mode", "mono",
-                         "--station", "offset=0,left=1000,right=1000,level=0.5" });
-    EXPECT_TRUE(writer.wait_exit(exit_timeout_s) && writer.exit_code() == 0)
-        << "fm_station: " << writer.describe() << "\n" << writer.stderr_text();
-    return "file=" + path + ",rate=" + rate + ",freq=80e6,repeat=true,throttle=true";
+    return record_station_device(home.dir() + "/station.iq",
+                                 { "mode=mono,offset=0,left=1000,right=1000,level=0.5" },
+                                 facts(mode).samp_rate, 0.25);
 }
 
 std::unique_ptr<program_run> start_receiver(const test_home& home, tuner_mode mode,

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 namespace kvq {
 
@@ -12,12 +11,7 @@ double mono_tone_db(double level) { return amplitude_db(level * 0.5); }
 
 std::string mono_recording(const test_home& home, const std::vector<std::string>& stations)
 {
-    std::vector<fm_station> parsed;
-    for (const auto& text : stations)
-        parsed.push_back(parse_station(text));
-    const std::string path = home.dir() + "/stations.iq";
-    write_fm_recording(path, parsed, mono_source_rate, 1.0);
-    return "file=" + path + ",rate=1536000,freq=80e6,repeat=true,throttle=true";
+    return record_station_device(home.dir() + "/stations.iq", stations, mono_source_rate, 1.0);
 }
 
 const std::vector<unopenable_device>& unopenable_devices()

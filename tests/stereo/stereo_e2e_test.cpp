@@ -26,9 +26,9 @@ TEST_P(stereo_program, plays_a_one_sided_tone_on_its_own_channel_only)
 {
     const one_sided_case& c = GetParam();
     const test_home home;
-    const std::string recording = record_stereo_station(home, c.station);
 
-    program_run tuner(home, KVQ_QUELVIN_TUNER, { "80", recording_device(recording), "Stereo" });
+    program_run tuner(home, KVQ_QUELVIN_TUNER,
+                      { "80", stereo_station_device(home, c.station), "Stereo" });
     ASSERT_TRUE(tuner.wait_for_stdout("ステレオモードで起動します", 30)) << tuner.stdout_text();
     const double until_s = stereo_settle_s + 1.0;
     ASSERT_TRUE(tuner.wait_for_wav_frames(static_cast<std::size_t>(until_s * stereo_audio_rate), 60))

@@ -1,23 +1,13 @@
 #include "stereo_station.h"
 
-#include <gtest/gtest.h>
+#include "fm_recording.h"
 
 namespace kvq {
 
-std::string record_stereo_station(const test_home& home, const std::string& station)
+std::string stereo_station_device(const test_home& home, const std::string& station)
 {
-    const std::string path = home.dir() + "/station.iq";
-    program_run tool(home, KVQ_FM_STATION,
-                     { "--out", path, "--rate", "1024000", "--seconds", "1", "--mode", "stereo",
-                       "--station", "offset=0," + station });
-    EXPECT_TRUE(tool.wait_exit(60));
-    EXPECT_EQ(tool.exit_code(), 0) << tool.stderr_text();
-    return path;
-}
-
-std::string recording_device(const std::string& recording)
-{
-    return "file=" + recording + ",rate=1024000,freq=80e6,repeat=true,throttle=true";
+    return record_station_device(home.dir() + "/station.iq", { "mode=stereo,offset=0," + station },
+                                 stereo_samp_rate, 1.0);
 }
 
 double played_level_db(double level, int volume)

@@ -18,15 +18,13 @@ constexpr double stereo_audio_rate = 48000.0;
 constexpr double stereo_settle_s = 1.5;
 
 /*!
- * \brief Writes, with the fm_station tool, a one-second recording of one
- * stereo station at the centre, described by \p station ("left=HZ,right=HZ,
- * level=X"), to dir()/station.iq of \p home, and returns its path. The tones
- * and the pilot complete whole cycles in a second, so the loop is seamless.
+ * \brief Writes a one-second recording of one stereo station at the centre,
+ * described by \p station ("left=HZ,right=HZ,level=X"), to dir()/station.iq
+ * of \p home, and returns the device argument that plays it in a loop in real
+ * time. The tones and the pilot complete whole cycles in a second, so the
+ * loop is seamless.
  */
-std::string record_stereo_station(const test_home& home, const std::string& station);
-
-//! The device argument that plays \p recording in a loop in real time.
-std::string recording_device(const std::string& recording);
+std::string stereo_station_device(const test_home& home, const std::string& station);
 
 /*!
  * \brief Level in dBFS at which the receiver plays a programme component of

@@ -66,7 +66,7 @@ protected:
     void SetUp() override
     {
         r = build_receiver<quelvin_stereo_tuner>(
-            "80", recording_device(record_stereo_station(process_home(), "left=1000,right=0,level=0.5")));
+            "80", stereo_station_device(process_home(), "left=1000,right=0,level=0.5"));
         box = r->findChild<QCheckBox*>();
         ASSERT_NE(box, nullptr);
     }

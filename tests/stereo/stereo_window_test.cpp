@@ -28,7 +28,7 @@ std::vector<std::string> lines_starting(const std::string& text, const std::stri
 TEST(stereo_window, holds_its_six_widgets_in_one_column_in_order)
 {
     const auto r = build_receiver<quelvin_stereo_tuner>(
-        "80", recording_device(record_stereo_station(process_home(), "left=1000,right=0")));
+        "80", stereo_station_device(process_home(), "left=1000,right=0"));
     EXPECT_EQ(r->windowTitle(), QStringLiteral("FM\u3000Radio Stereo Tuner [kvq]"));
 
     auto* box = r->findChild<QCheckBox*>();

@@ -70,4 +70,16 @@ std::size_t write_fm_recording(const std::string& path,
     return samples.size();
 }
 
+std::string record_station_device(const std::string& path,
+                                  const std::vector<std::string>& stations, double rate,
+                                  double seconds)
+{
+    std::vector<fm_station> parsed;
+    for (const auto& text : stations)
+        parsed.push_back(parse_station(text));
+    write_fm_recording(path, parsed, rate, seconds);
+    return "file=" + path + ",rate=" + std::to_string(std::lround(rate)) +
+           ",freq=80e6,repeat=true,throttle=true";
+}
+
 } // namespace kvq

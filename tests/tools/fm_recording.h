@@ -27,6 +27,13 @@ std::size_t write_fm_recording(const std::string& path,
                                const std::vector<fm_station>& stations, double rate,
                                double seconds);
 
+/// Writes a recording of the stations (parse_station texts) to path and
+/// returns the gr-osmosdr device argument that plays it in a loop in real
+/// time as a front end tuned to 80 MHz.
+std::string record_station_device(const std::string& path,
+                                  const std::vector<std::string>& stations, double rate,
+                                  double seconds);
+
 } // namespace kvq
 
 #endif
