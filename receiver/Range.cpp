@@ -12,7 +12,7 @@ namespace {
 
 constexpr int max_fraction_digits = 13;
 
-// A span/step quotient this close (relative) below a whole number is taken as
+// A span/step quotient this close (relative) to a whole number is taken as
 // that whole number: (95 - 76) / 0.1 comes out a few ulps short of 190.
 constexpr double whole_quotient_tolerance = 1e-9;
 
