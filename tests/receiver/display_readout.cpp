@@ -77,6 +77,14 @@ double scope_trace::half_swing() const
     return (*high - *low) / 2.0;
 }
 
+const scope_trace& scope_readout::trace(const QString& label) const
+{
+    for (const scope_trace& t : traces)
+        if (t.label == label)
+            return t;
+    throw std::out_of_range("no trace labelled " + label.toStdString());
+}
+
 scope_readout read_scope(QWidget* display)
 {
     const QwtPlot* plot = plot_of_class(display, "TimeDomainDisplayPlot");

@@ -64,7 +64,10 @@ struct scope_readout {
     axis_span time_ms;
     axis_span amplitude;
     QString amplitude_label;
-    std::vector<scope_trace> traces; //!< in the order of the sink's inputs
+    std::vector<scope_trace> traces; //!< in the order in which the plot holds them
+
+    //! The trace labelled \p label; throws std::out_of_range when there is none.
+    const scope_trace& trace(const QString& label) const;
 };
 
 //! Reads the widget of a GNU Radio time sink (time_sink_f).

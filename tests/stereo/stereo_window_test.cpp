@@ -111,7 +111,8 @@ TEST(stereo_window, spectrum_display_shows_the_source_band_around_the_start_freq
     expect_spectrum_shows(r->_qtgui_sink_x_0_win, { "FM Stereo Radio Player", "Hamming", 80.0, 1.024 });
 }
 
-// The oscilloscope as built: 2048 points of each channel, a fixed axis from -1 to 1, "L" blue and "R" red.
+// The oscilloscope as built: 2048 points of each channel, a fixed axis from
+// -1 to 1, "L" blue and "R" red.
 TEST(stereo_window, oscilloscope_shows_two_fixed_scale_traces)
 {
     const auto r = build_receiver<quelvin_stereo_tuner>(
@@ -160,16 +161,14 @@ TEST(stereo_window, oscilloscope_trace_l_carries_the_left_channel)
     r->wait();
 
     ASSERT_EQ(shown.traces.size(), 2u);
-    const scope_trace& l = shown.traces[0].label == "L" ? shown.traces[0] : shown.traces[1];
-    const scope_trace& right = shown.traces[0].label == "R" ? shown.traces[0] : shown.traces[1];
-    ASSERT_EQ(l.label, "L");
-    ASSERT_EQ(right.label, "R");
-    ASSERT_EQ(l.samples.size(), 2048u);
+    const scope_trace& left = shown.trace("L");
+    const scope_trace& right = shown.trace("R");
+    ASSERT_EQ(left.samples.size(), 2048u);
     EXPECT_DOUBLE_EQ(shown.time_ms.lower, 0.0);
     EXPECT_NEAR(shown.time_ms.upper, 2048 / 48.0, 1e-9);
     // The tone's amplitude on the left, 0.45 x 0.5 at volume 50, within 1 dB.
     const double tone = std::pow(10.0, played_level_db(0.5) / 20.0);
-    EXPECT_NEAR(amplitude_db(l.half_swing()), amplitude_db(tone), 1.0);
+    EXPECT_NEAR(amplitude_db(left.half_swing()), amplitude_db(tone), 1.0);
     EXPECT_LT(right.half_swing(), tone / 30.0);
 }
 
