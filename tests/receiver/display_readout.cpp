@@ -1,7 +1,9 @@
 #include "display_readout.h"
 
 #include <QCheckBox>
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QTabWidget>
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
@@ -33,6 +35,17 @@ W* named_child(QWidget* display, const char* name)
     if (!child)
         throw std::runtime_error(std::string("no ") + name + " in the display widget");
     return child;
+}
+
+// The text of the checked entry of the menu of class \p class_name.
+QString chosen_in_menu(QWidget* display, const char* class_name)
+{
+    for (const QMenu* menu : display->findChildren<QMenu*>())
+        if (menu->inherits(class_name))
+            for (const QAction* action : menu->actions())
+                if (action->isChecked())
+                    return action->text();
+    throw std::runtime_error(std::string("no ") + class_name + " with a checked entry");
 }
 
 axis_span span_of(const QwtPlot* plot, int axis)
@@ -103,6 +116,12 @@ scope_readout read_scope(QWidget* display)
             t.samples.push_back(curve->sample(i).y());
         r.traces.push_back(std::move(t));
     }
+    for (const QAction* action : display->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
+        if (action->isCheckable())
+            r.switches[action->text()] = action->isChecked();
+    r.trigger_mode = chosen_in_menu(display, "TriggerModeMenu");
+    r.trigger_slope = chosen_in_menu(display, "TriggerSlopeMenu");
+    r.trigger_channel = chosen_in_menu(display, "TriggerChannelMenu");
     return r;
 }
 

@@ -6,6 +6,7 @@
 // display blocks offer no getter.
 
 #include <QColor>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -65,6 +66,10 @@ struct scope_readout {
     axis_span amplitude;
     QString amplitude_label;
     std::vector<scope_trace> traces; //!< in the order in which the plot holds them
+    //! The on/off entries of its context menu ("Grid", "Auto Scale", ...).
+    QMap<QString, bool> switches;
+    //! The entries chosen in its trigger menus.
+    QString trigger_mode, trigger_slope, trigger_channel;
 
     //! The trace labelled \p label; throws std::out_of_range when there is none.
     const scope_trace& trace(const QString& label) const;

@@ -112,7 +112,9 @@ TEST(stereo_window, spectrum_display_shows_the_source_band_around_the_start_freq
 }
 
 // The oscilloscope as built: 2048 points of each channel, a fixed axis from
-// -1 to 1, "L" blue and "R" red.
+// -1 to 1, "L" blue and "R" red, stream tags and axis labels shown, no grid,
+// no control panel, lines rather than stems, a new trace on each rise of the
+// left channel.
 TEST(stereo_window, oscilloscope_shows_two_fixed_scale_traces)
 {
     const auto r = build_receiver<quelvin_stereo_tuner>(
@@ -144,6 +146,14 @@ TEST(stereo_window, oscilloscope_shows_two_fixed_scale_traces)
     EXPECT_EQ(shown.traces[0].colour, QColor(Qt::blue));
     EXPECT_EQ(shown.traces[1].label, "R");
     EXPECT_EQ(shown.traces[1].colour, QColor(Qt::red));
+    const QMap<QString, bool> switches{ { "Grid", false },       { "Axis Labels", true },
+                                        { "Auto Scale", false }, { "Stem Plot", false },
+                                        { "Semilog X", false },  { "Semilog Y", false },
+                                        { "Show Tag Makers", true }, { "Control Panel", false } };
+    EXPECT_EQ(shown.switches, switches);
+    EXPECT_EQ(shown.trigger_mode, "Normal");
+    EXPECT_EQ(shown.trigger_slope, "Positive");
+    EXPECT_EQ(shown.trigger_channel, "0");
 }
 
 // A station that plays on the left only: the trace labelled "L" swings with
