@@ -3,9 +3,9 @@
 #include <gnuradio/block_registry.h>
 #include <gnuradio/hier_block2.h>
 
-#include <algorithm>
 #include <map>
 #include <sstream>
+#include <exception>
 #include <stdexcept>
 
 namespace kvq {
@@ -37,9 +37,12 @@ public:
 
     std::string name_of(const std::string& alias) const
     {
-        const gr::basic_block_sptr block = global_block_registry.block_lookup(pmt::intern(alias));
-        if (!block)
+        gr::basic_block_sptr block;
+        try {
+            block = global_block_registry.block_lookup(pmt::intern(alias));
+        } catch (const std::exception&) {
             return "unknown " + alias;
+        }
         // The member made last before (or as) this block.
         auto owner = d_by_id.upper_bound(block->unique_id());
         if (owner == d_by_id.begin())
