@@ -83,6 +83,8 @@ TEST(run_loop, a_signal_ends_the_run_within_a_tick_and_the_stop)
     };
     const double stop_s = seconds_to_exit(false);
     const double quit_s = seconds_to_exit(true);
+    RecordProperty("stop_s", std::to_string(stop_s));
+    RecordProperty("quit_s", std::to_string(quit_s));
     EXPECT_LT(quit_s, stop_s + 0.5 + 1.0) << "the stop alone takes " << stop_s << " s";
 }
 
