@@ -85,32 +85,40 @@ TEST(receiver_window, wait_for_returns_once_a_stopping_flowgraph_has_ended)
     EXPECT_TRUE(w->wait_for(10s));
 }
 
+// A window whose flowgraph has been asked to stop while its source holds
+// its scheduler thread.
+struct held_run {
+    std::shared_ptr<held_source> source = gnuradio::make_block_sptr<held_source>();
+    std::unique_ptr<receiver_window> w = window_with(source);
+
+    held_run()
+    {
+        w->start(10000);
+        source->wait_until_holding();
+        w->stop();
+    }
+    // A failed check must not leave the window's destructor waiting for ever.
+    ~held_run() { source->release(); }
+};
+
 TEST(receiver_window, wait_for_gives_up_after_its_bound_and_a_later_call_sees_the_end)
 {
-    const auto source = gnuradio::make_block_sptr<held_source>();
-    auto w = window_with(source);
-    w->start(10000);
-    source->wait_until_holding();
-    w->stop();
+    held_run held;
     const auto start = steady::now();
-    EXPECT_FALSE(w->wait_for(300ms));
+    EXPECT_FALSE(held.w->wait_for(300ms));
     EXPECT_GE(seconds_since(start), 0.3);
-    EXPECT_FALSE(w->wait_for(100ms));
-    source->release();
-    EXPECT_TRUE(w->wait_for(10s));
+    EXPECT_FALSE(held.w->wait_for(100ms));
+    held.source->release();
+    EXPECT_TRUE(held.w->wait_for(10s));
 }
 
 // The destructor takes over the wait that a bounded one left running.
 TEST(receiver_window, is_released_after_a_bounded_wait_that_gave_up)
 {
-    const auto source = gnuradio::make_block_sptr<held_source>();
-    auto w = window_with(source);
-    w->start(10000);
-    source->wait_until_holding();
-    w->stop();
-    EXPECT_FALSE(w->wait_for(100ms));
-    source->release();
-    w.reset();
+    held_run held;
+    EXPECT_FALSE(held.w->wait_for(100ms));
+    held.source->release();
+    held.w.reset();
 }
 
 } // namespace
