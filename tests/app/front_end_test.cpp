@@ -1,6 +1,7 @@
 // What the radio front end is told at start, as the loopback rtl_tcp server
 // receives it from gr-osmosdr's rtl_tcp source for the real program's set-up.
 
+#include "rtl_tcp_run.h"
 #include "tuner_process.h"
 #include "x11_windows.h"
 
@@ -38,21 +39,19 @@ TEST_P(front_end, hears_the_whole_set_up_once_at_start)
     KVQ_REQUIRE_DISPLAY();
     const auto& c = GetParam();
     test_home home;
-    program_run server(home, KVQ_RTL_TCP_SERVER,
-                       { "--log", home.dir() + "/commands.log", "--lifetime", "60", "--mode",
-                         c.mode == tuner_mode::stereo ? "stereo" : "mono", "--station",
-                         "freq=80500000,left=1000,right=0,level=0.5" });
-    ASSERT_TRUE(server.wait_for_stdout("", 30)) << server.stderr_text();
-    const std::string port = lines_of(server.stdout_text()).front();
+    rtl_tcp_run server(home, { "--log", home.dir() + "/commands.log", "--lifetime", "60", "--mode",
+                               c.mode == tuner_mode::stereo ? "stereo" : "mono", "--station",
+                               "freq=80500000,left=1000,right=0,level=0.5" });
+    ASSERT_GT(server.port(), 0);
 
     x11_windows x;
-    auto run = start_tuner(home, { "80.5", "rtl_tcp=127.0.0.1:" + port, facts(c.mode).word });
+    auto run = start_tuner(home, { "80.5", "rtl_tcp=" + server.address(), facts(c.mode).word });
     ASSERT_TRUE(wait_until_running(x, *run, c.mode)) << run->describe() << "\n" << run->stderr_text();
     ASSERT_TRUE(run->wait_for_wav_frames(4800, window_timeout_s)) << "no sound";
     run->send_signal(SIGTERM);
     ASSERT_TRUE(run->wait_exit(exit_timeout_s));
     expect_exit_status(*run, 0);
-    ASSERT_TRUE(server.wait_exit(30));
+    ASSERT_TRUE(server.run().wait_exit(30));
     EXPECT_EQ(lines_of(home.read_file("commands.log")), c.commands);
 }
 

@@ -2,8 +2,6 @@
 
 #include "in_process.h"
 
-#include <gtest/gtest.h>
-
 namespace kvq {
 namespace {
 
@@ -18,15 +16,10 @@ station_server::station_server(const lines& stations, const std::string& mode)
         args.push_back("--station");
         args.push_back(s);
     }
-    d_run = std::make_unique<program_run>(process_home(), KVQ_RTL_TCP_SERVER, args);
-    EXPECT_TRUE(d_run->wait_for_stdout("", 30)) << d_run->stderr_text();
-    d_port = std::stoi("0" + d_run->stdout_text());
+    d_server = std::make_unique<rtl_tcp_run>(process_home(), args);
 }
 
-std::string station_server::device() const
-{
-    return "rtl_tcp=127.0.0.1:" + std::to_string(d_port);
-}
+std::string station_server::device() const { return "rtl_tcp=" + d_server->address(); }
 
 station_server::lines station_server::log() const
 {

@@ -5,7 +5,7 @@
 // with stations at absolute frequencies; an in-process receiver connects to it
 // as to a radio front end, and the server logs each command it receives.
 
-#include "program_run.h"
+#include "rtl_tcp_run.h"
 
 #include <memory>
 #include <string>
@@ -34,8 +34,7 @@ public:
     lines wait_for_last(const std::string& line) const;
 
 private:
-    std::unique_ptr<program_run> d_run;
-    int d_port = 0;
+    std::unique_ptr<rtl_tcp_run> d_server;
 };
 
 } // namespace kvq
