@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <csignal>
+#include <cstdlib>
 
 namespace kvq {
 namespace {
@@ -27,12 +28,17 @@ void install_sig_handler()
     sigaction(SIGTERM, &action, nullptr);
 }
 
+// Nothing here draws with OpenGL, and Qt's OpenGL integration for X11 loads the
+// GL driver stack (tens of MiB) all the same. A setting the user made wins.
+void skip_gl_integration() { setenv("QT_XCB_GL_INTEGRATION", "none", 0); }
+
 } // namespace
 
 void run_loop(int& argc,
               char** argv,
               const std::function<std::unique_ptr<receiver_window>()>& make_receiver)
 {
+    skip_gl_integration();
     QApplication app(argc, argv);
     const std::unique_ptr<receiver_window> tb = make_receiver();
     tb->start(max_noutput_items);

@@ -15,6 +15,7 @@
 #include <gnuradio/blocks/multiply.h>
 #include <gnuradio/blocks/multiply_const.h>
 #include <gnuradio/blocks/sub.h>
+#include <gnuradio/filter/fft_filter_ccf.h>
 #include <gnuradio/filter/fir_filter_blk.h>
 #include <gnuradio/qtgui/sink_c.h>
 #include <gnuradio/qtgui/time_sink_f.h>
@@ -89,7 +90,10 @@ public:
     QWidget* _qtgui_sink_x_0_win;
     gr::filter::fir_filter_fff::sptr low_pass_filter_0_0_0_0;
     gr::filter::fir_filter_fff::sptr low_pass_filter_0_0_0;
-    gr::filter::fir_filter_ccf::sptr low_pass_filter_0_0;
+    //! The channel low-pass runs at the full source rate without decimation,
+    //! so it is an FFT filter: the same taps and convolution as a direct-form
+    //! FIR filter, computed by fast convolution.
+    gr::filter::fft_filter_ccf::sptr low_pass_filter_0_0;
     gr::blocks::sub_ff::sptr blocks_sub_xx_0;
     gr::blocks::multiply_ff::sptr blocks_multiply_xx_1;
     gr::blocks::multiply_cc::sptr blocks_multiply_xx_0;
