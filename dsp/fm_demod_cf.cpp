@@ -34,7 +34,7 @@ fm_demod_cf::fm_demod_cf(double channel_rate, int audio_decim, double deviation,
     const int buffer_items = rate_buffer_items(channel_rate);
     quadrature_demod_cf_0 =
         gr::analog::quadrature_demod_cf::make(fm_demod_gain(channel_rate, deviation));
-    quadrature_demod_cf_0->set_min_output_buffer(buffer_items);
+    quadrature_demod_cf_0->set_min_output_buffer(0, buffer_items);
 
     const std::vector<double> design =
         optfir::low_pass(gain, channel_rate, audio_pass, audio_stop, 0.1, 60);
@@ -42,7 +42,7 @@ fm_demod_cf::fm_demod_cf(double channel_rate, int audio_decim, double deviation,
     gr::basic_block_sptr low_pass;
     if (audio_decim == 1) {
         fft_filter_fff_0 = gr::filter::fft_filter_fff::make(1, taps);
-        fft_filter_fff_0->set_min_output_buffer(buffer_items);
+        fft_filter_fff_0->set_min_output_buffer(0, buffer_items);
         low_pass = fft_filter_fff_0;
     } else {
         fir_filter_fff_0 = gr::filter::fir_filter_fff::make(audio_decim, taps);

@@ -29,13 +29,13 @@ quelvin_mono_tuner::quelvin_mono_tuner()
                          [this](double v) { set_rf_gain(v); } });
 
     rtlsdr_source_0 = make_radio_source(DEV_ARG, samp_rate, tune_freq, rf_gain);
-    rtlsdr_source_0->set_min_output_buffer(rate_buffer_items(samp_rate));
+    rtlsdr_source_0->set_min_output_buffer(0, rate_buffer_items(samp_rate));
     qtgui_sink_x_0 = make_spectrum_display(
         window::WIN_BLACKMAN_hARRIS, "", mhz_to_hz(tune_freq), samp_rate);
     _qtgui_sink_x_0_win = qtgui_sink_x_0->qwidget();
     add_widget(_qtgui_sink_x_0_win);
     low_pass_filter_0 = gr::filter::fir_filter_ccf::make(4, channel_taps());
-    low_pass_filter_0->set_min_output_buffer(rate_buffer_items(samp_rate / 4.0));
+    low_pass_filter_0->set_min_output_buffer(0, rate_buffer_items(samp_rate / 4.0));
     blocks_multiply_const_vxx_0 = gr::blocks::multiply_const_ff::make(volume * 0.01);
     audio_sink_0 = gr::audio::sink::make(48000, "", true);
     analog_fm_demod_cf_0 =

@@ -55,7 +55,7 @@ quelvin_stereo_tuner::quelvin_stereo_tuner()
     add_stereo_check_box();
 
     rtlsdr_source_0 = make_radio_source(DEV_ARG, samp_rate, tune_freq, rf_gain);
-    rtlsdr_source_0->set_min_output_buffer(rate_buffer_items(samp_rate));
+    rtlsdr_source_0->set_min_output_buffer(0, rate_buffer_items(samp_rate));
     rational_resampler_xxx_0_0_0 = rational_resampler_fff::make(1, 2);
     rational_resampler_xxx_0_0 = rational_resampler_fff::make(1, 2);
     rational_resampler_xxx_0 = rational_resampler_fff::make(3, 32);
@@ -70,7 +70,7 @@ quelvin_stereo_tuner::quelvin_stereo_tuner()
     low_pass_filter_0_0_0_0 = gr::filter::fir_filter_fff::make(1, sum_taps());
     low_pass_filter_0_0_0 = gr::filter::fir_filter_fff::make(1, difference_taps());
     low_pass_filter_0_0 = gr::filter::fft_filter_ccf::make(1, channel_taps());
-    low_pass_filter_0_0->set_min_output_buffer(rate_buffer_items(samp_rate));
+    low_pass_filter_0_0->set_min_output_buffer(0, rate_buffer_items(samp_rate));
     blocks_sub_xx_0 = gr::blocks::sub_ff::make(1);
     blocks_multiply_xx_1 = gr::blocks::multiply_ff::make(1);
     blocks_multiply_xx_0 = gr::blocks::multiply_cc::make(1);
