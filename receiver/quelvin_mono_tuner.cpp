@@ -29,7 +29,6 @@ quelvin_mono_tuner::quelvin_mono_tuner()
                          [this](double v) { set_rf_gain(v); } });
 
     rtlsdr_source_0 = make_radio_source(DEV_ARG, samp_rate, tune_freq, rf_gain);
-    rtlsdr_source_0->set_min_output_buffer(0, rate_buffer_items(samp_rate));
     qtgui_sink_x_0 = make_spectrum_display(
         window::WIN_BLACKMAN_hARRIS, "", mhz_to_hz(tune_freq), samp_rate);
     _qtgui_sink_x_0_win = qtgui_sink_x_0->qwidget();

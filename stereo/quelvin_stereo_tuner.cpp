@@ -55,7 +55,6 @@ quelvin_stereo_tuner::quelvin_stereo_tuner()
     add_stereo_check_box();
 
     rtlsdr_source_0 = make_radio_source(DEV_ARG, samp_rate, tune_freq, rf_gain);
-    rtlsdr_source_0->set_min_output_buffer(0, rate_buffer_items(samp_rate));
     rational_resampler_xxx_0_0_0 = rational_resampler_fff::make(1, 2);
     rational_resampler_xxx_0_0 = rational_resampler_fff::make(1, 2);
     rational_resampler_xxx_0 = rational_resampler_fff::make(3, 32);
