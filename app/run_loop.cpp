@@ -1,5 +1,7 @@
 #include "app/run_loop.h"
 
+#include "app/display_check.h"
+#include "kvq_tuner.h"
 #include "receiver/quelvin_mono_tuner.h"
 #include "receiver/receiver_window.h"
 #include "stereo/quelvin_stereo_tuner.h"
@@ -7,7 +9,9 @@
 #include <QApplication>
 #include <QTimer>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 namespace kvq {
 namespace {
@@ -32,14 +36,34 @@ void install_sig_handler()
 // GL driver stack (tens of MiB) all the same. A setting the user made wins.
 void skip_gl_integration() { setenv("QT_XCB_GL_INTEGRATION", "none", 0); }
 
+// The rtl_tcp source writes its commands with plain send(): a server that has
+// closed the connection would end the process by SIGPIPE, silently. Ignored,
+// the send fails instead, and the run goes on to an orderly quit.
+void ignore_broken_pipes() { std::signal(SIGPIPE, SIG_IGN); }
+
+// A flowgraph that does not stop would keep the process for ever, and the
+// destructors would wait for it again: say so and end here, with what is
+// written so far flushed. The geometry of a close is already on disk.
+[[noreturn]] void end_stalled_run()
+{
+    std::cout.flush();
+    std::cerr << "quelvin_tuner: error: the receiver did not stop within " << stop_bound.count()
+              << " s of the quit (front end \"" << DEV_ARG
+              << "\"); ending without waiting for it" << std::endl;
+    std::fflush(nullptr);
+    std::_Exit(stalled_stop_status);
+}
+
 } // namespace
 
 void run_loop(int& argc,
               char** argv,
               const std::function<std::unique_ptr<receiver_window>()>& make_receiver)
 {
+    check_display();
     skip_gl_integration();
     QApplication app(argc, argv);
+    ignore_broken_pipes();
     const std::unique_ptr<receiver_window> tb = make_receiver();
     tb->start(max_noutput_items);
     tb->show();
@@ -54,7 +78,8 @@ void run_loop(int& argc,
 
     const auto quitting = [&tb] {
         tb->stop();
-        tb->wait();
+        if (!tb->wait_for(stop_bound))
+            end_stalled_run();
     };
     QObject::connect(&app, &QApplication::aboutToQuit, quitting);
     QApplication::exec();

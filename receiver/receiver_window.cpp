@@ -50,6 +50,8 @@ receiver_window::~receiver_window()
 {
     tb->stop();
     tb->wait();
+    if (waiter.joinable())
+        waiter.join();
     QCoreApplication::sendPostedEvents();
 }
 
@@ -70,6 +72,24 @@ void receiver_window::start(int max_noutput_items)
 void receiver_window::stop() { tb->stop(); }
 
 void receiver_window::wait() { tb->wait(); }
+
+bool receiver_window::wait_for(std::chrono::milliseconds bound)
+{
+    if (!waiter.joinable()) {
+        std::promise<void> finished;
+        waited = finished.get_future();
+        // The thread holds no reference of its own: the flowgraph is released
+        // on the Qt main thread, with the window, never here.
+        waiter = std::thread([flowgraph = tb.get(), finished = std::move(finished)]() mutable {
+            flowgraph->wait();
+            finished.set_value();
+        });
+    }
+    if (waited.wait_for(bound) != std::future_status::ready)
+        return false;
+    waiter.join();
+    return true;
+}
 
 void receiver_window::closeEvent(QCloseEvent* event)
 {

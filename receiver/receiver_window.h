@@ -10,9 +10,12 @@
 #include <QSettings>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace kvq {
 
@@ -49,6 +52,19 @@ public:
     void stop();
     void wait();
 
+    /*!
+     * \brief Waits until the flowgraph has finished running, but no longer
+     * than \p bound.
+     *
+     * GNU Radio's own wait has no bound, and a block whose work never returns
+     * (a source blocked on a silent network peer) makes it wait for ever. The
+     * wait runs on a thread of its own, which goes on waiting after a false
+     * result; a later call or the destructor picks it up again.
+     * \return true once every scheduler thread has ended; false when some
+     *         still run after \p bound.
+     */
+    bool wait_for(std::chrono::milliseconds bound);
+
     //! The flowgraph that the receiver's blocks are connected in.
     const gr::top_block_sptr& flowgraph() const { return tb; }
 
@@ -78,6 +94,8 @@ protected:
 private:
     gr::top_block_sptr tb;
     QString settings_application;
+    std::thread waiter;
+    std::future<void> waited;
 
     QVBoxLayout* top_scroll_layout;
     QScrollArea* top_scroll;

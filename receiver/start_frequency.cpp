@@ -1,8 +1,9 @@
 #include "receiver/start_frequency.h"
 
-#include <charconv>
 #include <cmath>
 #include <cctype>
+#include <cstdlib>
+#include <locale.h>
 #include <stdexcept>
 
 namespace kvq {
@@ -41,6 +42,14 @@ bool is_plain_decimal(const std::string& s)
     return i == s.size();
 }
 
+// Qt switches the process to the user's locale, whose decimal point may be a
+// comma; the command line is read with the C locale's point whatever it is.
+locale_t c_locale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
 } // namespace
 
 double parse_start_frequency(const std::string& text)
@@ -51,11 +60,11 @@ double parse_start_frequency(const std::string& text)
     };
     if (!is_plain_decimal(text))
         return fail();
-    // from_chars takes no leading '+'.
-    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
-    double value = 0.0;
-    const auto [end, ec] = std::from_chars(first, text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    // strtod rounds to the nearest double: a value too small to represent
+    // becomes a subnormal or a zero of its sign, one too large an infinity.
+    char* end = nullptr;
+    const double value = strtod_l(text.c_str(), &end, c_locale());
+    if (end != text.c_str() + text.size() || !std::isfinite(value))
         return fail();
     return value;
 }

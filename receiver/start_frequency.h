@@ -10,10 +10,12 @@ namespace kvq {
  *
  * Accepts the whole text as plain decimal notation: an optional sign, digits
  * with an optional fraction, and an optional exponent ("80", "-1.5", ".5",
- * "8.0e1"). The result does not depend on the locale.
+ * "8.0e1"). The result is the double nearest to the value, as strtod rounds
+ * it, and does not depend on the locale: a value too small to represent
+ * reads as a subnormal or as zero with its sign ("1e-400" is 0).
  * \throws std::invalid_argument naming the text when it is anything else (empty,
  *         a unit behind the digits, white space, "inf", "nan", hexadecimal) or
- *         when its value is not a finite double ("1e400").
+ *         when its value is too large for a double ("1e400").
  */
 double parse_start_frequency(const std::string& text);
 

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config ninja-build
   gnuradio-dev gr-osmosdr libgnuradio-osmosdr0.2.0
-  qtbase5-dev libqwt-qt5-dev libx11-dev
+  qtbase5-dev libqwt-qt5-dev libx11-dev libxcb1-dev
   libboost-dev libspdlog-dev libfmt-dev libgmp-dev liblog4cpp5-dev
   libgtest-dev libgmock-dev
   xvfb xauth x11-utils imagemagick alsa-utils

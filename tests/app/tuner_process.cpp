@@ -32,6 +32,19 @@ std::unique_ptr<program_run> start_tuner(const test_home& home,
     return std::make_unique<program_run>(home, KVQ_QUELVIN_TUNER, args, env);
 }
 
+std::unique_ptr<program_run> start_tuner_unset(const test_home& home,
+                                               const std::vector<std::string>& unset,
+                                               const std::vector<std::string>& args,
+                                               const std::map<std::string, std::string>& env)
+{
+    std::vector<std::string> command;
+    for (const std::string& name : unset)
+        command.insert(command.end(), { "-u", name });
+    command.emplace_back(KVQ_QUELVIN_TUNER);
+    command.insert(command.end(), args.begin(), args.end());
+    return std::make_unique<program_run>(home, "/usr/bin/env", command, env);
+}
+
 std::unique_ptr<program_run> start_tuner_offline(const test_home& home,
                                                  const std::vector<std::string>& args)
 {
@@ -114,6 +127,12 @@ std::optional<x11_windows::window_id> wait_until_running(x11_windows& x, const p
     if (!window || !wait_for_signal_handlers(run, window_timeout_s))
         return std::nullopt;
     return window;
+}
+
+bool wait_until_playing(program_run& run)
+{
+    return run.wait_for_wav_frames(4800, window_timeout_s) &&
+           wait_for_signal_handlers(run, window_timeout_s);
 }
 
 bool signal_until_exit(program_run& run, int signo, double timeout_s)

@@ -47,6 +47,12 @@ std::unique_ptr<program_run> start_tuner(const test_home& home,
                                          const std::vector<std::string>& args,
                                          const std::map<std::string, std::string>& env = {});
 
+//! start_tuner with the variables named in unset removed from its environment.
+std::unique_ptr<program_run> start_tuner_unset(const test_home& home,
+                                               const std::vector<std::string>& unset,
+                                               const std::vector<std::string>& args,
+                                               const std::map<std::string, std::string>& env = {});
+
 //! start_tuner in a network namespace of its own that holds only an unused
 //! loopback: whatever the program tries on the network reaches nothing.
 std::unique_ptr<program_run> start_tuner_offline(const test_home& home,
@@ -82,6 +88,11 @@ void expect_frequency_rejected(const program_run& run, const std::string& value)
 /// loop installs just after showing it. Returns the window.
 std::optional<x11_windows::window_id> wait_until_running(x11_windows& x, const program_run& run,
                                                          tuner_mode mode);
+
+/// Waits until the receiver plays (a tenth of a second of sound is written)
+/// and has its own handlers for SIGINT and SIGTERM; for runs whose window
+/// is not on the X display.
+bool wait_until_playing(program_run& run);
 
 /// Sends signo now and then every few milliseconds until the program ends,
 /// so that some arrive while it stops; false when it outlives timeout_s.

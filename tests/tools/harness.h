@@ -5,6 +5,7 @@
 // output goes to a WAV file, read that file, and measure the tones in it.
 
 #include "program_run.h"
+#include "rtl_tcp_run.h"
 #include "test_home.h"
 #include "tone_analysis.h"
 #include "wav_reader.h"

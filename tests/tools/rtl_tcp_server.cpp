@@ -31,13 +31,22 @@ using steady = std::chrono::steady_clock;
 
 const char* const usage =
     "usage: rtl_tcp_server --log FILE [--port N] [--lifetime S] [--mode mono|stereo]\n"
-    "                      [--scale X] --station freq=HZ,left=HZ,right=HZ,level=X ...\n"
+    "                      [--scale X] [--header-bytes N] [--close-after-header S]\n"
+    "                      [--stop-after S] --station freq=HZ,left=HZ,right=HZ,level=X ...\n"
     "The station keys are fm_station's; --scale (default 0.9 / stations) sets\n"
     "the sum's amplitude before the 8-bit conversion.\n"
     "Listens on 127.0.0.1 (port 0 = any free port), prints the port on one line,\n"
     "serves one client and exits when it disconnects or the lifetime (default\n"
-    "120 s) ends. Stations are placed at absolute carrier frequencies.\n";
+    "120 s) ends. Stations are placed at absolute carrier frequencies.\n"
+    "A server that misbehaves as a broken one would: --header-bytes sends only\n"
+    "the first N of the 12 header bytes; --close-after-header closes the\n"
+    "connection once the header is out and the client has sent no command for\n"
+    "S seconds (so that none of its commands meets a closed connection);\n"
+    "--stop-after sends nothing more S\n"
+    "seconds after the client connected, but keeps the connection open. Either\n"
+    "prints a line beginning \"sending no more\" when it takes effect.\n";
 
+constexpr std::size_t header_size = 12;
 constexpr std::uint32_t r820t_tuner = 5;
 constexpr std::uint32_t r820t_gain_count = 29;
 // A station is heard while its carrier lies within this fraction of the
@@ -112,32 +121,58 @@ int bound_port(int fd)
     return ntohs(addr.sin_port);
 }
 
+steady::duration seconds(double s)
+{
+    return std::chrono::duration_cast<steady::duration>(std::chrono::duration<double>(s));
+}
+
 int remaining_ms(steady::time_point deadline)
 {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady::now());
     return static_cast<int>(std::max<std::int64_t>(0, left.count()));
 }
 
+//! How the server departs from a well-behaved one.
+struct misbehaviour {
+    std::size_t header_bytes = header_size; ///< how much of the header it sends
+    double close_after_header = -1;         ///< seconds of quiet client; negative: never
+    double stop_after = -1;                 ///< seconds of streaming; negative: no end
+};
+
 /// Streams the stations to one client and answers its commands until the
-/// client leaves (returns true) or the deadline passes (returns false).
+/// client leaves or the server closes as told (returns true) or the deadline
+/// passes (returns false).
 class session
 {
 public:
-    session(int fd, kvq::fm_synthesizer& synth, double scale, std::FILE* log)
-        : d_fd(fd), d_synth(synth), d_scale(scale), d_log(log)
+    session(int fd, kvq::fm_synthesizer& synth, double scale, std::FILE* log, misbehaviour how)
+        : d_fd(fd), d_synth(synth), d_scale(scale), d_log(log), d_how(how)
     {
     }
 
     bool run(steady::time_point deadline)
     {
-        std::uint8_t header[12] = { 'R', 'T', 'L', '0' };
+        std::uint8_t header[header_size] = { 'R', 'T', 'L', '0' };
         put_u32_be(header + 4, r820t_tuner);
         put_u32_be(header + 8, r820t_gain_count);
-        d_pending.assign(header, header + sizeof header);
+        d_pending.assign(header, header + d_how.header_bytes);
+        const bool closes = d_how.close_after_header >= 0;
+        const auto silent_from = d_how.stop_after < 0 ? steady::time_point::max()
+                                                      : steady::now() + seconds(d_how.stop_after);
         restart_pacing();
         while (steady::now() < deadline) {
-            if (d_pending_sent == d_pending.size())
+            const bool header_out = d_pending_sent == d_pending.size();
+            if (header_out && closes &&
+                steady::now() - d_last_command >= seconds(d_how.close_after_header)) {
+                std::cout << "sending no more: closed after the header" << std::endl;
+                return true;
+            }
+            if (header_out && !closes && steady::now() < silent_from)
                 produce();
+            else if (header_out && !closes && !d_fell_silent) {
+                d_fell_silent = true;
+                std::cout << "sending no more: connection kept open" << std::endl;
+            }
             pollfd p{ d_fd, POLLIN, 0 };
             if (d_pending_sent < d_pending.size())
                 p.events |= POLLOUT;
@@ -198,6 +233,7 @@ private:
         if (got < 0)
             return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
         d_commands.insert(d_commands.end(), buffer, buffer + got);
+        d_last_command = steady::now();
         std::size_t used = 0;
         for (; d_commands.size() - used >= 5; used += 5) {
             const std::uint8_t* c = &d_commands[used];
@@ -225,6 +261,9 @@ private:
     kvq::fm_synthesizer& d_synth;
     double d_scale;
     std::FILE* d_log;
+    misbehaviour d_how;
+    bool d_fell_silent = false;
+    steady::time_point d_last_command = steady::now();
     double d_centre = 100e6;
     steady::time_point d_start;
     std::int64_t d_produced = 0;
@@ -239,13 +278,15 @@ struct server_settings {
     int port = 0;
     double lifetime = 120.0;
     double scale = 0.0;
+    misbehaviour how;
     std::vector<kvq::fm_station> stations;
 };
 
 server_settings parse_settings(int argc, char** argv)
 {
     const kvq::tool_options o(argc, argv,
-                              { "--log", "--port", "--lifetime", "--mode", "--scale", "--station" });
+                              { "--log", "--port", "--lifetime", "--mode", "--scale", "--station",
+                                "--header-bytes", "--close-after-header", "--stop-after" });
     server_settings settings;
     settings.log_path = o.text("--log");
     if (settings.log_path.empty() || o.all("--station").empty())
@@ -256,6 +297,12 @@ server_settings parse_settings(int argc, char** argv)
         throw std::out_of_range("--port must lie in 0..65535");
     if (!(settings.lifetime > 0.0))
         throw std::out_of_range("--lifetime must be positive");
+    const double header_bytes = o.number("--header-bytes", header_size);
+    if (!(header_bytes >= 0 && header_bytes <= header_size) || header_bytes != std::floor(header_bytes))
+        throw std::out_of_range("--header-bytes must be a whole number in 0..12");
+    settings.how.header_bytes = static_cast<std::size_t>(header_bytes);
+    settings.how.close_after_header = o.number("--close-after-header", -1);
+    settings.how.stop_after = o.number("--stop-after", -1);
     for (const std::string& text : o.all("--station"))
         settings.stations.push_back(kvq::parse_station("mode=" + o.text("--mode", "mono") + "," + text));
     settings.scale = o.number("--scale", 0.9 / static_cast<double>(settings.stations.size()));
@@ -265,8 +312,7 @@ server_settings parse_settings(int argc, char** argv)
 // Waits for one client and serves it; the exit status of the server.
 int serve(const server_settings& settings)
 {
-    const auto deadline = steady::now() + std::chrono::duration_cast<steady::duration>(
-                                              std::chrono::duration<double>(settings.lifetime));
+    const auto deadline = steady::now() + seconds(settings.lifetime);
     std::FILE* log = std::fopen(settings.log_path.c_str(), "w");
     if (!log)
         throw std::runtime_error("cannot open " + settings.log_path);
@@ -284,7 +330,7 @@ int serve(const server_settings& settings)
         throw std::runtime_error(std::string("accept: ") + std::strerror(errno));
 
     kvq::fm_synthesizer synth(settings.stations, 2048000.0);
-    session s(client, synth, settings.scale, log);
+    session s(client, synth, settings.scale, log, settings.how);
     const bool client_left = s.run(deadline);
     close(client);
     std::fclose(log);

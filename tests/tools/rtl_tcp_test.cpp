@@ -11,6 +11,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -35,15 +36,12 @@ const std::vector<std::string> two_stations = {
 };
 
 
-// Starts a server in home with the given stations and returns its port.
-int start_server(std::unique_ptr<kvq::program_run>& server, const kvq::test_home& home,
-                 const std::vector<std::string>& stations)
+// Starts a server in home with the given stations (and options).
+kvq::rtl_tcp_run start_server(const kvq::test_home& home, const std::vector<std::string>& stations)
 {
     std::vector<std::string> args{ "--log", home.dir() + "/commands.log", "--lifetime", "60" };
     args.insert(args.end(), stations.begin(), stations.end());
-    server = std::make_unique<kvq::program_run>(home, KVQ_RTL_TCP_SERVER, args);
-    EXPECT_TRUE(server->wait_for_stdout("", 30)) << server->stderr_text();
-    return std::stoi("0" + server->stdout_text());
+    return kvq::rtl_tcp_run(home, args);
 }
 
 // Which of the two stations a stretch of audio carries: 1000 or 2000 Hz at
@@ -64,8 +62,8 @@ int heard_tone(const std::vector<float>& audio)
 TEST(tools, rtl_tcp)
 {
     kvq::test_home home;
-    std::unique_ptr<kvq::program_run> server;
-    const int port = start_server(server, home, two_stations);
+    kvq::rtl_tcp_run server = start_server(home, two_stations);
+    const int port = server.port();
     ASSERT_GT(port, 0);
 
     std::vector<gr_complex> captured;
@@ -90,8 +88,8 @@ TEST(tools, rtl_tcp)
         tb->wait();
         captured = sink->data();
     }
-    ASSERT_TRUE(server->wait_exit(30));
-    EXPECT_EQ(server->exit_code(), 0) << server->stderr_text();
+    ASSERT_TRUE(server.run().wait_exit(30));
+    EXPECT_EQ(server.run().exit_code(), 0) << server.run().stderr_text();
 
     const auto log = kvq::lines_of(home.read_file("commands.log"));
     const auto at = [&](const std::string& line) {
@@ -143,8 +141,8 @@ bool read_exactly(int fd, std::uint8_t* out, std::size_t n)
 TEST(tools, rtl_tcp_protocol)
 {
     kvq::test_home home;
-    std::unique_ptr<kvq::program_run> server;
-    const int port = start_server(server, home, { "--station", "freq=80000000,left=1000" });
+    kvq::rtl_tcp_run server = start_server(home, { "--station", "freq=80000000,left=1000" });
+    const int port = server.port();
     const int fd = connect_loopback(port);
     ASSERT_GE(fd, 0);
 
@@ -201,10 +199,87 @@ TEST(tools, rtl_tcp_protocol)
     }
     EXPECT_GE(station_run, 100000u);
     close(fd);
-    ASSERT_TRUE(server->wait_exit(30));
-    EXPECT_EQ(server->exit_code(), 0) << server->stderr_text();
+    ASSERT_TRUE(server.run().wait_exit(30));
+    EXPECT_EQ(server.run().exit_code(), 0) << server.run().stderr_text();
     EXPECT_EQ(kvq::lines_of(home.read_file("commands.log")), expected_log);
 }
+
+// What a client has received once the server has sent nothing for
+// quiet_s (or limit_s has passed), and whether the server closed.
+struct received {
+    std::size_t bytes = 0;
+    bool closed = false;
+    bool fell_quiet = false;
+};
+
+received receive_until_quiet(int fd, double quiet_s, double limit_s)
+{
+    using steady = std::chrono::steady_clock;
+    const auto start = steady::now();
+    auto last = start;
+    received got;
+    std::vector<std::uint8_t> buffer(1 << 16);
+    while (std::chrono::duration<double>(steady::now() - start).count() < limit_s) {
+        if (std::chrono::duration<double>(steady::now() - last).count() >= quiet_s) {
+            got.fell_quiet = true;
+            break;
+        }
+        pollfd p{ fd, POLLIN, 0 };
+        if (poll(&p, 1, 50) <= 0)
+            continue;
+        const ssize_t n = recv(fd, buffer.data(), buffer.size(), 0);
+        if (n <= 0) {
+            got.closed = true;
+            break;
+        }
+        got.bytes += static_cast<std::size_t>(n);
+        last = steady::now();
+    }
+    return got;
+}
+
+struct misbehaviour_case {
+    const char* name;
+    std::vector<std::string> options;
+    std::size_t min_bytes; ///< what the client receives at least
+    std::size_t max_bytes; ///< and at most
+    bool closes;           ///< the server ends the connection, or else falls quiet
+};
+
+class rtl_tcp_misbehaviour : public ::testing::TestWithParam<misbehaviour_case>
+{
+};
+
+// The server's default rate is 2048000 samples of 2 bytes per second; two
+// seconds of quiet tell a server that stopped from one that lags.
+TEST_P(rtl_tcp_misbehaviour, sends_what_it_is_told_and_then_nothing)
+{
+    const auto& c = GetParam();
+    kvq::test_home home;
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), { "--station", "freq=80000000,left=1000" });
+    kvq::rtl_tcp_run server = start_server(home, args);
+    const int fd = connect_loopback(server.port());
+    ASSERT_GE(fd, 0);
+    const received got = receive_until_quiet(fd, 2.0, 20);
+    EXPECT_GE(got.bytes, c.min_bytes);
+    EXPECT_LE(got.bytes, c.max_bytes);
+    EXPECT_EQ(got.closed, c.closes);
+    EXPECT_EQ(got.fell_quiet, !c.closes) << "neither closed nor quiet within 20 s";
+    close(fd);
+    ASSERT_TRUE(server.run().wait_exit(30));
+    EXPECT_EQ(server.run().exit_code(), 0) << server.run().stderr_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    tools, rtl_tcp_misbehaviour,
+    ::testing::Values(
+        misbehaviour_case{ "closes_after_header", { "--close-after-header", "0.5" }, 12, 12, true },
+        misbehaviour_case{ "short_header_then_quiet",
+                           { "--header-bytes", "4", "--stop-after", "0" }, 4, 4, false },
+        misbehaviour_case{ "stops_sending", { "--stop-after", "0.5" }, 12 + 8192,
+                           12 + 4096000, false }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(tools, rtl_tcp_server_ends_without_client)
 {

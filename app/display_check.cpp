@@ -1,0 +1,57 @@
+#include "app/display_check.h"
+
+#include <QtGui/qtgui-config.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace kvq {
+namespace {
+
+bool is_set(const char* value) { return value && *value; }
+
+// The name of the first platform in a Qt platform list, in lower case.
+std::string first_platform(const std::string& list)
+{
+    std::string name = list.substr(0, list.find_first_of(";:"));
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name;
+}
+
+} // namespace
+
+bool qt_tries_x11_first(const char* qpa_platform, const char* session_type)
+{
+    if (is_set(qpa_platform))
+        return first_platform(qpa_platform) == "xcb";
+    if (session_type && std::strcmp(session_type, "wayland") == 0)
+        return false;
+    return first_platform(QT_QPA_DEFAULT_PLATFORM_NAME) == "xcb";
+}
+
+std::string x11_display_problem(const char* display)
+{
+    if (!is_set(display))
+        return "cannot open an X display: DISPLAY is not set";
+    int screen = 0;
+    xcb_connection_t* connection = xcb_connect(display, &screen);
+    const bool failed = xcb_connection_has_error(connection) != 0;
+    xcb_disconnect(connection);
+    return failed ? std::string("cannot open X display \"") + display + '"' : std::string();
+}
+
+void check_display()
+{
+    if (!qt_tries_x11_first(std::getenv("QT_QPA_PLATFORM"), std::getenv("XDG_SESSION_TYPE")))
+        return;
+    const std::string problem = x11_display_problem(std::getenv("DISPLAY"));
+    if (!problem.empty())
+        throw std::runtime_error(problem);
+}
+
+} // namespace kvq
