@@ -262,15 +262,22 @@ def stop_cleanly(rx):
 
 # --- bench --------------------------------------------------------------------
 
-def measure_start(args, home):
-    """Real-time start to first audio, then stop."""
+def measure_start(args, home, settle=0.0):
+    """Real-time start to first audio, then stop.
+
+    With settle > 0 the receiver plays on for that long and the result is
+    (seconds to first audio, peak RSS in MiB) instead.
+    """
     rx = Receiver(args, home, throttle=True)
     try:
         first = rx.wait_first_audio()
+        if settle > 0:
+            rx.sleep_until(rx.t_first + settle)
+            hwm = rx.sample()[4] / 1024
         stop_cleanly(rx)
     finally:
         rx.kill()
-    return first
+    return (first, hwm) if settle > 0 else first
 
 
 def measure_start_short_buffer(args, home, nperiods=2):
@@ -352,8 +359,8 @@ def run_bench(args):
     label = args.label
     print("== %s (%s, IQ at %d samples/s) ==" % (label, args.mode_word, args.rate), flush=True)
 
-    starts = [measure_start(args, home) for _ in range(args.starts)]
-    cold, warm = starts[0], starts[1:]
+    cold, cold_hwm = measure_start(args, home, settle=args.warmup)
+    warm = [measure_start(args, home) for _ in range(args.starts - 1)]
     short = [measure_start_short_buffer(args, home) for _ in range(args.starts - 1)]
     buffer_frames = alsa_buffer_frames(home)[0]
     fast = measure_window(args, home, throttle=False,
@@ -399,6 +406,8 @@ def run_bench(args):
     for name, figure in (("real time", live), ("unthrottled", fast)):
         print(row % ("peak RSS (VmHWM), " + name, "%.1f MiB" % figure["hwm_mib"],
                      "target <= 150 MiB: %s" % verdict(figure["hwm_mib"] <= 150)))
+    print(row % ("peak RSS (VmHWM), first start in a new home", "%.1f MiB" % cold_hwm,
+                 "(includes GNU Radio's one-time probe of its buffer factories)"))
     return 0
 
 

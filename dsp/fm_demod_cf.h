@@ -25,11 +25,12 @@ double fm_demod_gain(double channel_rate, double deviation);
  * De-emphasis is built only when \p tau has a value above 0; it runs at the
  * channel rate, before the low-pass.
  *
- * The low-pass is a direct-form FIR filter when it decimates. Without
- * decimation it would compute every tap for every input sample at the channel
- * rate, so it is then an FFT filter: the same taps and the same convolution,
- * computed by fast convolution. The blocks at the channel rate get output
- * buffers sized for that rate (rate_buffer_items()).
+ * The low-pass is a direct-form FIR filter when it decimates: it then
+ * computes only the outputs it keeps, and an FFT filter measured no cheaper.
+ * Without decimation it would compute every tap for every input sample at
+ * the channel rate, so it is then an FFT filter: the same taps and the same
+ * convolution, computed by fast convolution. The blocks at the channel rate
+ * get output buffers sized for that rate (rate_buffer_items()).
  */
 class fm_demod_cf : public gr::hier_block2
 {
