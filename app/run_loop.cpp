@@ -32,6 +32,10 @@ void install_sig_handler()
     sigaction(SIGTERM, &action, nullptr);
 }
 
+// Nothing here draws with OpenGL, and Qt's OpenGL integration for X11 loads the
+// GL driver stack (tens of MiB) all the same. A setting the user made wins.
+void skip_gl_integration() { setenv("QT_XCB_GL_INTEGRATION", "none", 0); }
+
 // The rtl_tcp source writes its commands with plain send(): a server that has
 // closed the connection would end the process by SIGPIPE, silently. Ignored,
 // the send fails instead, and the run goes on to an orderly quit.
@@ -57,6 +61,7 @@ void run_loop(int& argc,
               const std::function<std::unique_ptr<receiver_window>()>& make_receiver)
 {
     check_display();
+    skip_gl_integration();
     QApplication app(argc, argv);
     ignore_broken_pipes();
     const std::unique_ptr<receiver_window> tb = make_receiver();

@@ -6,8 +6,11 @@
 #   bench/bench.sh [--build-dir DIR]
 #
 # Prints, per mode: CPU-seconds per second of audio and the real-time factor
-# with an unthrottled source, CPU use while playing in real time for 30 s,
-# time from start to the first audio, and peak RSS, beside the targets.
+# with an unthrottled source, beside the CPU-seconds per second of audio of a
+# reference (the same chain from stock GNU Radio blocks with direct-form
+# filters and default buffers, no window, run on the same recording) and the
+# ratio of the two; CPU use while playing in real time for 30 s, time from
+# start to the first audio, and peak RSS, beside the targets.
 # Prints figures only: exits 0 whatever they are, non-zero only when the
 # receiver fails to run (no audio, crash, no clean exit on SIGTERM).
 set -euo pipefail
@@ -23,11 +26,16 @@ main() {
   echo "quelvin_tuner benchmark: $KVQ_PROGRAM"
   echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')," \
     "load average $(cut -d' ' -f1-3 /proc/loadavg) (other work skews the unthrottled figures)"
-  echo "targets: unthrottled >= 10 x real time per mode; < 0.5 core in real time; first audio <= 1 s"
+  echo "targets: stereo <= 0.25 core in real time with the window shown, unthrottled >= 25 x" \
+    "real time, CPU per audio second <= 0.35 x the direct-form reference's;" \
+    "mono <= 0.08 core, unthrottled >= 80 x; peak RSS <= 150 MiB per mode;" \
+    "first audio <= 1.0 s (home that has run once), <= 1.5 s (new home)"
   local status=0
-  kvq_measure bench mono "$KVQ_MONO_IQ" "$KVQ_MONO_RATE" Mono
+  kvq_measure bench mono "$KVQ_MONO_IQ" "$KVQ_MONO_RATE" Mono \
+    --reference "$KVQ_REFERENCE" --target-rtf 80 --target-cores 0.08
   "${KVQ_COMMAND[@]}" || status=1
-  kvq_measure bench stereo "$KVQ_STEREO_IQ" "$KVQ_STEREO_RATE" Stereo
+  kvq_measure bench stereo "$KVQ_STEREO_IQ" "$KVQ_STEREO_RATE" Stereo \
+    --reference "$KVQ_REFERENCE" --target-rtf 25 --target-cores 0.25 --target-reference-ratio 0.35
   "${KVQ_COMMAND[@]}" || status=1
   echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
   exit $status

@@ -5,11 +5,13 @@
 #   builds if needed, makes a work directory (removed on exit) with a mono and
 #   a stereo test recording, starts a private virtual X server and exports
 #   DISPLAY. Leaves the remaining arguments in KVQ_ARGS and sets:
-#   KVQ_ROOT, KVQ_BUILD, KVQ_PROGRAM, KVQ_WORK, KVQ_MONO_IQ, KVQ_STEREO_IQ.
+#   KVQ_ROOT, KVQ_BUILD, KVQ_PROGRAM, KVQ_REFERENCE, KVQ_WORK, KVQ_MONO_IQ,
+#   KVQ_STEREO_IQ.
 #
 # Without --build-dir the project is built by scripts/build.sh into build/
-# (installing the dependencies first); with it, the two programs needed are
-# built in DIR only when one of them is missing there.
+# (installing the dependencies first); with it, the three programs needed
+# (the receiver, the station recorder and the direct-form reference chain)
+# are built in DIR only when one of them is missing there.
 
 KVQ_MONO_RATE=1536000
 KVQ_STEREO_RATE=1024000
@@ -36,11 +38,13 @@ kvq_build() {
     KVQ_BUILD=$KVQ_ROOT/build
   else
     KVQ_BUILD=$(cd "$build_dir" && pwd)
-    if [ ! -x "$KVQ_BUILD/quelvin_tuner" ] || [ ! -x "$KVQ_BUILD/tests/tools/fm_station" ]; then
-      cmake --build "$KVQ_BUILD" --target quelvin_tuner fm_station >&2
+    if [ ! -x "$KVQ_BUILD/quelvin_tuner" ] || [ ! -x "$KVQ_BUILD/tests/tools/fm_station" ] ||
+      [ ! -x "$KVQ_BUILD/tests/tools/reference_receiver" ]; then
+      cmake --build "$KVQ_BUILD" --target quelvin_tuner fm_station reference_receiver >&2
     fi
   fi
   KVQ_PROGRAM=$KVQ_BUILD/quelvin_tuner
+  KVQ_REFERENCE=$KVQ_BUILD/tests/tools/reference_receiver
 }
 
 kvq_record() {

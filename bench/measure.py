@@ -262,15 +262,22 @@ def stop_cleanly(rx):
 
 # --- bench --------------------------------------------------------------------
 
-def measure_start(args, home):
-    """Real-time start to first audio, then stop."""
+def measure_start(args, home, settle=0.0):
+    """Real-time start to first audio, then stop.
+
+    With settle > 0 the receiver plays on for that long and the result is
+    (seconds to first audio, peak RSS in MiB) instead.
+    """
     rx = Receiver(args, home, throttle=True)
     try:
         first = rx.wait_first_audio()
+        if settle > 0:
+            rx.sleep_until(rx.t_first + settle)
+            hwm = rx.sample()[4] / 1024
         stop_cleanly(rx)
     finally:
         rx.kill()
-    return first
+    return (first, hwm) if settle > 0 else first
 
 
 def measure_start_short_buffer(args, home, nperiods=2):
@@ -325,13 +332,35 @@ def verdict(ok):
     return "meets" if ok else "MISSES"
 
 
+def measure_reference(args):
+    """CPU-seconds per second of audio of the direct-form reference chain.
+
+    The reference plays the same recording through the same chain built from
+    stock GNU Radio blocks with direct-form filters and default buffers, with
+    no window; it times its own streaming. Median of args.reference_runs.
+    The label names the mode ("mono" or "stereo").
+    """
+    figures = []
+    for _ in range(args.reference_runs):
+        out = subprocess.run([args.reference, "--iq", args.iq, "--mode", args.label,
+                              "--seconds", "%g" % args.reference_seconds],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                             timeout=300)
+        if out.returncode != 0:
+            raise ProgramFailed("the reference chain failed (status %d):\n%s"
+                                % (out.returncode, out.stderr[-2000:]))
+        values = dict(line.split() for line in out.stdout.splitlines() if line.strip())
+        figures.append(float(values["cpu_per_audio_second"]))
+    return statistics.median(figures), figures
+
+
 def run_bench(args):
     home = make_home(args.work)
     label = args.label
     print("== %s (%s, IQ at %d samples/s) ==" % (label, args.mode_word, args.rate), flush=True)
 
-    starts = [measure_start(args, home) for _ in range(args.starts)]
-    cold, warm = starts[0], starts[1:]
+    cold, cold_hwm = measure_start(args, home, settle=args.warmup)
+    warm = [measure_start(args, home) for _ in range(args.starts - 1)]
     short = [measure_start_short_buffer(args, home) for _ in range(args.starts - 1)]
     buffer_frames = alsa_buffer_frames(home)[0]
     fast = measure_window(args, home, throttle=False,
@@ -340,31 +369,45 @@ def run_bench(args):
                           seconds=args.realtime_seconds, warmup=args.warmup)
     warm.append(live["first_audio"])
     warm_median = statistics.median(warm)
+    reference, reference_runs = measure_reference(args)
+    ratio = fast["cpu_per_audio"] / reference
 
     row = "  %-44s %12s   %s"
     print(row % ("unthrottled, CPU-s per s of audio", "%.4f" % fast["cpu_per_audio"],
                  "(over %.1f s of audio; whole run incl. start-up %.4f)"
                  % (fast["audio"], fast["whole_cpu_per_audio"])))
+    print(row % ("  direct-form reference, CPU-s per s of audio", "%.4f" % reference,
+                 "(stock blocks, default buffers, no window; %.0f s of audio, runs: %s)"
+                 % (args.reference_seconds, ", ".join("%.4f" % r for r in reference_runs))))
+    ratio_target = ("target <= %.2f: %s" % (args.target_reference_ratio,
+                                           verdict(ratio <= args.target_reference_ratio))
+                    if args.target_reference_ratio else "(no target)")
+    print(row % ("  this receiver / reference", "%.3f" % ratio, ratio_target))
     print(row % ("unthrottled, real-time factor", "%.1f x" % fast["rtf"],
-                 "target >= 10 x: %s (%.2f cores busy)" % (verdict(fast["rtf"] >= 10),
-                                                          fast["cores"])))
+                 "target >= %g x: %s (%.2f cores busy)"
+                 % (args.target_rtf, verdict(fast["rtf"] >= args.target_rtf), fast["cores"])))
     print(row % ("real time, CPU (fraction of one core)", "%.3f" % live["cores"],
-                 "target < 0.5: %s (over %.0f s, window and displays on)"
-                 % (verdict(live["cores"] < 0.5), live["wall"])))
+                 "target <= %g: %s (over %.0f s, window and displays on)"
+                 % (args.target_cores, verdict(live["cores"] <= args.target_cores),
+                    live["wall"])))
     print(row % ("real time, audio rate", "%.4f x" % live["rtf"],
                  "(seconds of audio per wall second)"))
     print(row % ("start to first audio, warm home (median)", "%.3f s" % warm_median,
-                 "target <= 1 s: %s (runs: %s)" % (verdict(warm_median <= 1.0),
-                                                   ", ".join("%.3f" % s for s in warm))))
+                 "target <= 1.0 s: %s (runs: %s)" % (verdict(warm_median <= 1.0),
+                                                     ", ".join("%.3f" % s for s in warm))))
     print(row % ("  of which ALSA file plugin hold-back", "%.3f s" % (buffer_frames / AUDIO_RATE),
                  "(one ALSA buffer, %d frames, written out only after the next)" % buffer_frames))
     print(row % ("start to first audio, 2-period ALSA buffer", "%.3f s" % statistics.median(short),
                  "(when the first audio leaves the receiver; runs: %s)"
                  % ", ".join("%.3f" % s for s in short)))
-    print(row % ("start to first audio, fresh home", "%.3f s" % cold,
-                 "(first start: FFTW wisdom and GNU Radio prefs made anew)"))
-    print(row % ("peak RSS (VmHWM), real time", "%.1f MiB" % live["hwm_mib"], ""))
-    print(row % ("peak RSS (VmHWM), unthrottled", "%.1f MiB" % fast["hwm_mib"], ""))
+    print(row % ("start to first audio, new home", "%.3f s" % cold,
+                 "target <= 1.5 s: %s (FFTW wisdom and GNU Radio prefs made anew)"
+                 % verdict(cold <= 1.5)))
+    for name, figure in (("real time", live), ("unthrottled", fast)):
+        print(row % ("peak RSS (VmHWM), " + name, "%.1f MiB" % figure["hwm_mib"],
+                     "target <= 150 MiB: %s" % verdict(figure["hwm_mib"] <= 150)))
+    print(row % ("peak RSS (VmHWM), first start in a new home", "%.1f MiB" % cold_hwm,
+                 "(includes GNU Radio's one-time probe of its buffer factories)"))
     return 0
 
 
@@ -472,6 +515,16 @@ def main():
     b.add_argument("--warmup", type=float, default=2.0, help="seconds skipped after first audio")
     b.add_argument("--unthrottled-seconds", type=float, default=10.0)
     b.add_argument("--realtime-seconds", type=float, default=30.0)
+    b.add_argument("--reference", required=True, help="the reference_receiver executable")
+    b.add_argument("--reference-seconds", type=float, default=30.0,
+                   help="seconds of audio the reference chain makes per run")
+    b.add_argument("--reference-runs", type=int, default=3)
+    b.add_argument("--target-rtf", type=float, required=True,
+                   help="real-time factor unthrottled, at least")
+    b.add_argument("--target-cores", type=float, required=True,
+                   help="cores while playing in real time, at most")
+    b.add_argument("--target-reference-ratio", type=float, default=0.0,
+                   help="CPU per audio second against the reference's, at most (0: none)")
     s = sub.choices["soak"]
     s.add_argument("--seconds", type=float, default=600.0)
     s.add_argument("--rss-tolerance-mib", type=float, default=4.0)

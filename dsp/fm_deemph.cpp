@@ -1,5 +1,7 @@
 #include "dsp/fm_deemph.h"
 
+#include "dsp/stream_buffers.h"
+
 #include <gnuradio/io_signature.h>
 
 #include <cmath>
@@ -30,6 +32,7 @@ fm_deemph::fm_deemph(double fs, double tau)
     const deemph_coefficients c = fm_deemph_design(fs, tau);
     // oldstyle false: the feedback taps are subtracted, matching fbtaps' sign.
     iir_filter_ffd_0 = gr::filter::iir_filter_ffd::make(c.fftaps, c.fbtaps, false);
+    iir_filter_ffd_0->set_min_output_buffer(0, rate_buffer_items(fs));
     connect(self(), 0, iir_filter_ffd_0, 0);
     connect(iir_filter_ffd_0, 0, self(), 0);
 }

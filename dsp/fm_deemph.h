@@ -24,7 +24,8 @@ deemph_coefficients fm_deemph_design(double fs, double tau);
 
 /*!
  * \brief FM de-emphasis filter: a first-order IIR low-pass whose corner is
- * given as a time constant. Float in, float out, at the input rate.
+ * given as a time constant. Float in, float out, at the input rate; its
+ * output buffer is sized for that rate (rate_buffer_items()).
  */
 class fm_deemph : public gr::hier_block2
 {

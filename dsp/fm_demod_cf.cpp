@@ -1,6 +1,7 @@
 #include "dsp/fm_demod_cf.h"
 
 #include "dsp/optfir.h"
+#include "dsp/stream_buffers.h"
 
 #include <gnuradio/gr_complex.h>
 #include <gnuradio/io_signature.h>
@@ -30,13 +31,23 @@ fm_demod_cf::fm_demod_cf(double channel_rate, int audio_decim, double deviation,
                       gr::io_signature::make(1, 1, sizeof(gr_complex)),
                       gr::io_signature::make(1, 1, sizeof(float)))
 {
+    const int buffer_items = rate_buffer_items(channel_rate);
     quadrature_demod_cf_0 =
         gr::analog::quadrature_demod_cf::make(fm_demod_gain(channel_rate, deviation));
+    quadrature_demod_cf_0->set_min_output_buffer(0, buffer_items);
 
-    const std::vector<double> taps =
+    const std::vector<double> design =
         optfir::low_pass(gain, channel_rate, audio_pass, audio_stop, 0.1, 60);
-    fir_filter_fff_0 = gr::filter::fir_filter_fff::make(
-        audio_decim, std::vector<float>(taps.begin(), taps.end()));
+    const std::vector<float> taps(design.begin(), design.end());
+    gr::basic_block_sptr low_pass;
+    if (audio_decim == 1) {
+        fft_filter_fff_0 = gr::filter::fft_filter_fff::make(1, taps);
+        fft_filter_fff_0->set_min_output_buffer(0, buffer_items);
+        low_pass = fft_filter_fff_0;
+    } else {
+        fir_filter_fff_0 = gr::filter::fir_filter_fff::make(audio_decim, taps);
+        low_pass = fir_filter_fff_0;
+    }
 
     gr::basic_block_sptr before_filter = quadrature_demod_cf_0;
     if (tau && *tau > 0.0) {
@@ -47,8 +58,8 @@ fm_demod_cf::fm_demod_cf(double channel_rate, int audio_decim, double deviation,
     connect(self(), 0, quadrature_demod_cf_0, 0);
     if (fm_deemph_0)
         connect(quadrature_demod_cf_0, 0, fm_deemph_0, 0);
-    connect(before_filter, 0, fir_filter_fff_0, 0);
-    connect(fir_filter_fff_0, 0, self(), 0);
+    connect(before_filter, 0, low_pass, 0);
+    connect(low_pass, 0, self(), 0);
 }
 
 } // namespace kvq

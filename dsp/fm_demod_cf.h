@@ -4,6 +4,7 @@
 #include "dsp/fm_deemph.h"
 
 #include <gnuradio/analog/quadrature_demod_cf.h>
+#include <gnuradio/filter/fft_filter_fff.h>
 #include <gnuradio/filter/fir_filter_blk.h>
 #include <gnuradio/hier_block2.h>
 
@@ -23,6 +24,13 @@ double fm_demod_gain(double channel_rate, double deviation);
  *
  * De-emphasis is built only when \p tau has a value above 0; it runs at the
  * channel rate, before the low-pass.
+ *
+ * The low-pass is a direct-form FIR filter when it decimates: it then
+ * computes only the outputs it keeps, and an FFT filter measured no cheaper.
+ * Without decimation it would compute every tap for every input sample at
+ * the channel rate, so it is then an FFT filter: the same taps and the same
+ * convolution, computed by fast convolution. The blocks at the channel rate
+ * get output buffers sized for that rate (rate_buffer_items()).
  */
 class fm_demod_cf : public gr::hier_block2
 {
@@ -42,6 +50,7 @@ public:
 private:
     gr::analog::quadrature_demod_cf::sptr quadrature_demod_cf_0;
     gr::filter::fir_filter_fff::sptr fir_filter_fff_0;
+    gr::filter::fft_filter_fff::sptr fft_filter_fff_0;
     fm_deemph::sptr fm_deemph_0;
 };
 

@@ -1,5 +1,6 @@
 #include "receiver/quelvin_mono_tuner.h"
 
+#include "dsp/stream_buffers.h"
 #include "kvq_tuner.h"
 #include "receiver/display_sinks.h"
 #include "receiver/radio_source.h"
@@ -33,6 +34,7 @@ quelvin_mono_tuner::quelvin_mono_tuner()
     _qtgui_sink_x_0_win = qtgui_sink_x_0->qwidget();
     add_widget(_qtgui_sink_x_0_win);
     low_pass_filter_0 = gr::filter::fir_filter_ccf::make(4, channel_taps());
+    low_pass_filter_0->set_min_output_buffer(0, rate_buffer_items(samp_rate / 4.0));
     blocks_multiply_const_vxx_0 = gr::blocks::multiply_const_ff::make(volume * 0.01);
     audio_sink_0 = gr::audio::sink::make(48000, "", true);
     analog_fm_demod_cf_0 =

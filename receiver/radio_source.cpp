@@ -1,10 +1,19 @@
 #include "receiver/radio_source.h"
 
+#include "dsp/stream_buffers.h"
+
 #include <osmosdr/time_spec.h>
 
 namespace kvq {
 
 std::string radio_source_args(const std::string& dev_arg) { return "numchan=1 " + dev_arg; }
+
+// gr-osmosdr picks the driver by the first key of the device argument.
+int radio_source_buffer_items(const std::string& dev_arg, double samp_rate)
+{
+    const std::string driver = dev_arg.substr(0, dev_arg.find_first_of("=, "));
+    return driver == "file" ? rate_buffer_items(samp_rate) : 0;
+}
 
 osmosdr::source::sptr
 make_radio_source(const std::string& dev_arg, double samp_rate, double tune_freq_mhz, double rf_gain)
@@ -22,6 +31,8 @@ make_radio_source(const std::string& dev_arg, double samp_rate, double tune_freq
     source->set_bb_gain(20, 0);
     source->set_antenna("", 0);
     source->set_bandwidth(0, 0);
+    if (const int items = radio_source_buffer_items(dev_arg, samp_rate))
+        source->set_min_output_buffer(0, items);
     return source;
 }
 

@@ -2,9 +2,11 @@
 
 #include "receiver/check_set_qss.h"
 
+#include <gnuradio/logger.h>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QIcon>
+#include <algorithm>
 
 namespace kvq {
 
@@ -53,7 +55,19 @@ receiver_window::~receiver_window()
     QCoreApplication::sendPostedEvents();
 }
 
-void receiver_window::start(int max_noutput_items) { tb->start(max_noutput_items); }
+// Starting flattens the flowgraph, which hands the radio source's output
+// buffer size on to each block inside it, and GNU Radio reports every one of
+// them at info level: with the usual configuration, on standard output, which
+// is the receiver's console. While the flowgraph starts, only warnings and
+// worse get through.
+void receiver_window::start(int max_noutput_items)
+{
+    gr::logging& logging = gr::logging::singleton();
+    const gr::log_level level = logging.default_level();
+    logging.set_default_level(std::max(level, gr::log_level::warn));
+    tb->start(max_noutput_items);
+    logging.set_default_level(level);
+}
 
 void receiver_window::stop() { tb->stop(); }
 

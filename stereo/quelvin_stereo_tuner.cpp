@@ -1,5 +1,6 @@
 #include "stereo/quelvin_stereo_tuner.h"
 
+#include "dsp/stream_buffers.h"
 #include "kvq_tuner.h"
 #include "receiver/display_sinks.h"
 #include "receiver/radio_source.h"
@@ -65,9 +66,10 @@ quelvin_stereo_tuner::quelvin_stereo_tuner()
     _qtgui_sink_x_0_win = qtgui_sink_x_0->qwidget();
     add_widget(_qtgui_sink_x_0_win);
 
-    low_pass_filter_0_0_0_0 = gr::filter::fir_filter_fff::make(1, sum_taps());
-    low_pass_filter_0_0_0 = gr::filter::fir_filter_fff::make(1, difference_taps());
-    low_pass_filter_0_0 = gr::filter::fir_filter_ccf::make(1, channel_taps());
+    low_pass_filter_0_0_0_0 = gr::filter::fft_filter_fff::make(1, sum_taps());
+    low_pass_filter_0_0_0 = gr::filter::fft_filter_fff::make(1, difference_taps());
+    low_pass_filter_0_0 = gr::filter::fft_filter_ccf::make(1, channel_taps());
+    low_pass_filter_0_0->set_min_output_buffer(0, rate_buffer_items(samp_rate));
     blocks_sub_xx_0 = gr::blocks::sub_ff::make(1);
     blocks_multiply_xx_1 = gr::blocks::multiply_ff::make(1);
     blocks_multiply_xx_0 = gr::blocks::multiply_cc::make(1);

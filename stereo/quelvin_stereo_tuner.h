@@ -15,6 +15,8 @@
 #include <gnuradio/blocks/multiply.h>
 #include <gnuradio/blocks/multiply_const.h>
 #include <gnuradio/blocks/sub.h>
+#include <gnuradio/filter/fft_filter_ccf.h>
+#include <gnuradio/filter/fft_filter_fff.h>
 #include <gnuradio/filter/fir_filter_blk.h>
 #include <gnuradio/qtgui/sink_c.h>
 #include <gnuradio/qtgui/time_sink_f.h>
@@ -87,9 +89,16 @@ public:
     QWidget* _qtgui_time_sink_x_0_win;
     gr::qtgui::sink_c::sptr qtgui_sink_x_0;
     QWidget* _qtgui_sink_x_0_win;
-    gr::filter::fir_filter_fff::sptr low_pass_filter_0_0_0_0;
-    gr::filter::fir_filter_fff::sptr low_pass_filter_0_0_0;
-    gr::filter::fir_filter_ccf::sptr low_pass_filter_0_0;
+    // The channel low-pass and the sum and difference low-passes are long
+    // filters without decimation, so they are FFT filters: the same taps and
+    // convolution as direct-form FIR filters, computed by fast convolution,
+    // and the same set_taps. The pilot and carrier band-passes stay direct:
+    // the PLL that they feed turns the FFT's different rounding into a
+    // different lock-in, and the audio would then differ by far more than
+    // rounding.
+    gr::filter::fft_filter_fff::sptr low_pass_filter_0_0_0_0;
+    gr::filter::fft_filter_fff::sptr low_pass_filter_0_0_0;
+    gr::filter::fft_filter_ccf::sptr low_pass_filter_0_0;
     gr::blocks::sub_ff::sptr blocks_sub_xx_0;
     gr::blocks::multiply_ff::sptr blocks_multiply_xx_1;
     gr::blocks::multiply_cc::sptr blocks_multiply_xx_0;

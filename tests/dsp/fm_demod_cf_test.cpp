@@ -57,7 +57,13 @@ TEST_P(FmDemodCarrier, SettlesAtDeviationRatio)
 
     EXPECT_EQ(demod->deemph() != nullptr, c.deemph);
     const std::vector<float>& out = sink->data();
-    ASSERT_EQ(out.size(), n_in / c.decim);
+    // One output per decim inputs. Without decimation the low-pass is an FFT
+    // filter, which delivers whole blocks only: at the end of a finite stream
+    // it keeps back the inputs that do not fill one (fewer than its FFT size,
+    // 1024 points for these 421 or 454 taps).
+    const std::size_t n_out = n_in / c.decim;
+    ASSERT_LE(out.size(), n_out);
+    ASSERT_GT(out.size(), c.decim == 1 ? n_out - 1024 : n_out - 1);
     const double expected = c.offset > 0 ? c.gain : -c.gain;
     for (std::size_t i = out.size() / 2; i < out.size(); ++i)
         ASSERT_NEAR(20.0 * std::log10(out[i] / expected), 0.0, 0.1) << "output " << i;

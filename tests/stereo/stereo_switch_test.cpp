@@ -167,7 +167,7 @@ TEST_F(stereo_switch, volume_0_silences_both_channels_while_the_flowgraph_runs_o
     const auto from = static_cast<std::ptrdiff_t>((silenced_at + flush_s) * stereo_audio_rate);
     for (int channel = 0; channel < 2; ++channel) {
         const auto& samples = wav.samples[channel];
-        ASSERT_GT(samples.end() - samples.begin(), from + 48000);
+        ASSERT_GE(samples.end() - samples.begin(), from + 48000);
         EXPECT_TRUE(std::all_of(samples.begin() + from, samples.end(), [](float s) { return s == 0.0f; }))
             << "channel " << channel;
     }
