@@ -1,11 +1,13 @@
 // The run loop and the receiver window from outside: how a run ends, what it
 // stores, and what the style-sheet preference prints.
 
+#include "polling.h"
 #include "tuner_process.h"
 #include "x11_windows.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <optional>
 #include <string>
@@ -50,6 +52,41 @@ INSTANTIATE_TEST_SUITE_P(
                       signal_case{ "stereo_interrupt", tuner_mode::stereo, SIGINT },
                       signal_case{ "stereo_terminate", tuner_mode::stereo, SIGTERM }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The quit that a signal asks for comes with the next 500 ms tick. The signal
+// goes out as soon as the handlers are in, just as the tick timer starts, so
+// a longer tick would hold the quit back by nearly all of its period. What
+// the stop itself takes is measured on a run ended by closing the window,
+// which quits at once.
+TEST(run_loop, a_signal_ends_the_run_within_a_tick_and_the_stop)
+{
+    KVQ_REQUIRE_DISPLAY();
+    test_home home;
+    x11_windows x;
+    const auto seconds_to_exit = [&](bool by_signal) {
+        auto run = start_receiver(home, tuner_mode::mono);
+        const auto window = wait_until_running(x, *run, tuner_mode::mono);
+        if (!window) {
+            ADD_FAILURE() << "no window: " << run->describe() << "\n" << run->stderr_text();
+            return 0.0;
+        }
+        const auto from = std::chrono::steady_clock::now();
+        if (by_signal)
+            run->send_signal(SIGTERM);
+        else
+            x.request_close(*window);
+        poll_until([&] { return !run->running(); }, exit_timeout_s);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - from;
+        EXPECT_TRUE(run->wait_exit(exit_timeout_s));
+        expect_exit_status(*run, 0);
+        return took.count();
+    };
+    const double stop_s = seconds_to_exit(false);
+    const double quit_s = seconds_to_exit(true);
+    RecordProperty("stop_s", std::to_string(stop_s));
+    RecordProperty("quit_s", std::to_string(quit_s));
+    EXPECT_LT(quit_s, stop_s + 0.5 + 1.0) << "the stop alone takes " << stop_s << " s";
+}
 
 /// One run of mode in home: waits for its window (and, when expected_at is
 /// given, up to a few seconds for it to stand there), moves it to move_to

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -79,6 +80,44 @@ TEST(FmDeemph, FlowgraphPassesConstantAndRemovesNyquist)
         ASSERT_EQ(out.size(), n);
         for (std::size_t i = n / 2; i < n; ++i)
             ASSERT_NEAR(out[i], r.settled, 1e-5) << r.fs << " sample " << i;
+    }
+}
+
+// A sine at the corner of a time constant comes out 3 dB down (1/sqrt(2)) at
+// any rate: 3183.1 Hz for 50 us, and 2122.1 Hz for the 75 us that a caller
+// who gives no time constant gets.
+TEST(FmDeemph, CornerOfTheGivenOrDefaultTimeConstant)
+{
+    struct row {
+        const char* name;
+        double fs;
+        std::function<kvq::fm_deemph::sptr(double)> make;
+        double corner;
+    };
+    const row rows[] = {
+        { "default at 48000", 48000, [](double fs) { return kvq::fm_deemph::make(fs); }, 1 / (2 * M_PI * 75e-6) },
+        { "default at 384000", 384000, [](double fs) { return kvq::fm_deemph::make(fs); }, 1 / (2 * M_PI * 75e-6) },
+        { "50 us at 48000", 48000, [](double fs) { return kvq::fm_deemph::make(fs, tau_50us); }, 1 / (2 * M_PI * tau_50us) },
+    };
+    for (const row& r : rows) {
+        const auto n = static_cast<std::size_t>(r.fs / 2);
+        std::vector<float> input(n);
+        for (std::size_t i = 0; i < n; ++i)
+            input[i] = static_cast<float>(std::sin(2.0 * M_PI * r.corner * i / r.fs));
+        auto tb = gr::make_top_block("fm_deemph_corner_test");
+        auto src = gr::blocks::vector_source_f::make(input);
+        auto deemph = r.make(r.fs);
+        auto sink = gr::blocks::vector_sink_f::make();
+        tb->connect(src, 0, deemph, 0);
+        tb->connect(deemph, 0, sink, 0);
+        tb->run();
+
+        const std::vector<float>& out = sink->data();
+        double sum_sq = 0;
+        for (std::size_t i = n / 2; i < n; ++i)
+            sum_sq += out[i] * out[i];
+        const double amplitude = std::sqrt(2.0 * sum_sq / static_cast<double>(n - n / 2));
+        EXPECT_NEAR(amplitude, 1.0 / std::sqrt(2.0), 0.002) << r.name;
     }
 }
 

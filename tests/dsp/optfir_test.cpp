@@ -2,6 +2,7 @@
 
 #include "significant.h"
 
+#include <gnuradio/filter/pm_remez.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -135,24 +136,82 @@ double magnitude(const std::vector<double>& taps, double f)
     return std::abs(h);
 }
 
-// The estimated order lands the design close to its ripple and attenuation (the
-// estimate may fall a little short), and the errors stand in the ratio of
-// the weights, as an equiripple design does.
-TEST(Optfir, MonoLowPassIsEquirippleNearItsTargets)
+// The taps are those of the Parks-McClellan routine given the worked band
+// description (order, edges and weights as the design's worked table states
+// them, to ten digits), whole and unchanged: order + 1 taps, symmetric. Two
+// hand checks on top: the taps sum to the pass-band gain (the response at
+// 0 Hz, within the ripple that the ripple test allows), and the centre tap, the mean of the response over
+// the whole band, is about the gain times the pass band plus half the
+// transition, (freq1 + freq2) / Fs.
+TEST(Optfir, TapsAreTheWorkedDesign)
 {
-    const double fs = 384000;
-    const std::vector<double> taps = low_pass(1, fs, 16000, 18500, 0.1, 60);
-    double pass_dev = 0, stop_dev = 0;
-    for (double f = 0; f <= fs / 2; f += 10) {
-        const double a = magnitude(taps, f / fs);
-        if (f <= 16000)
-            pass_dev = std::max(pass_dev, std::abs(a - 1.0));
-        else if (f >= 18500)
-            stop_dev = std::max(stop_dev, a);
+    struct row {
+        const char* name;
+        double gain, fs, freq1, freq2;
+        int order;
+        std::vector<double> edges, weights;
+        std::size_t taps;
+    };
+    const row rows[] = {
+        { "mono", 1, 384000, 16000, 18500, 420, { 0, 0.08333333333, 0.09635416667, 1 },
+          { 1, 5.75639915 }, 421 },
+        { "stereo", 1, 1024000, 92000, 95000, 930, { 0, 0.1796875, 0.185546875, 1 },
+          { 1, 5.75639915 }, 931 },
+        { "gain2", 2, 384000, 16000, 18500, 453, { 0, 0.08333333333, 0.09635416667, 1 },
+          { 1, 2.878199575 }, 454 },
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::vector<double> taps = low_pass(r.gain, r.fs, r.freq1, r.freq2, 0.1, 60);
+        const std::vector<double> reference = gr::filter::pm_remez(
+            r.order, r.edges, { r.gain, r.gain, 0, 0 }, r.weights, "bandpass");
+        ASSERT_EQ(taps.size(), r.taps);
+        ASSERT_EQ(reference.size(), r.taps);
+        for (std::size_t k = 0; k < taps.size(); ++k) {
+            ASSERT_NEAR(taps[k], reference[k], 1e-7 * r.gain) << "tap " << k;
+            ASSERT_EQ(taps[k], taps[taps.size() - 1 - k]) << "tap " << k;
+        }
+        double sum = 0;
+        for (double t : taps)
+            sum += t;
+        EXPECT_NEAR(sum, r.gain, 1.25 * passband_ripple_to_dev(0.1));
+        EXPECT_NEAR(taps[taps.size() / 2], r.gain * (r.freq1 + r.freq2) / r.fs,
+                    0.01 * r.gain * (r.freq1 + r.freq2) / r.fs);
     }
-    EXPECT_LE(pass_dev, 1.1 * passband_ripple_to_dev(0.1));
-    EXPECT_LE(stop_dev, 1.1 * stopband_atten_to_dev(60));
-    EXPECT_NEAR(pass_dev / stop_dev, 5.75639915, 0.1);
+}
+
+// The estimated order lands the design near its ripple and attenuation: the
+// estimate may fall short (this design misses by 9 %), and the band edges are
+// where the errors peak. The errors stand in the ratio of the weights, as an
+// equiripple design's do.
+TEST(Optfir, LowPassIsEquirippleNearItsTargets)
+{
+    struct row {
+        const char* name;
+        double fs, freq1, freq2;
+    };
+    const row rows[] = { { "mono", 384000, 16000, 18500 }, { "stereo", 1024000, 92000, 95000 } };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::vector<double> taps = low_pass(1, r.fs, r.freq1, r.freq2, 0.1, 60);
+        double pass_dev = 0, stop_dev = 0;
+        const double step = (r.freq2 - r.freq1) / 100;
+        for (double f = 0; f <= r.fs / 2; f += step) {
+            const double a = magnitude(taps, f / r.fs);
+            if (f <= r.freq1)
+                pass_dev = std::max(pass_dev, std::abs(a - 1.0));
+            else if (f >= r.freq2)
+                stop_dev = std::max(stop_dev, a);
+        }
+        pass_dev = std::max(pass_dev, std::abs(magnitude(taps, r.freq1 / r.fs) - 1.0));
+        stop_dev = std::max(stop_dev, magnitude(taps, r.freq2 / r.fs));
+        EXPECT_LE(pass_dev, 1.25 * passband_ripple_to_dev(0.1));
+        EXPECT_GE(pass_dev, 0.9 * passband_ripple_to_dev(0.1));
+        EXPECT_LE(stop_dev, 1.25 * stopband_atten_to_dev(60));
+        EXPECT_NEAR(pass_dev / stop_dev, 5.75639915, 0.05);
+        RecordProperty(std::string(r.name) + "_pass_dev_ratio",
+                       std::to_string(pass_dev / passband_ripple_to_dev(0.1)));
+    }
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 // receiver plays a recording or the test rtl_tcp server's stations into the
 // WAV file while the tests work its real widgets.
 
+#include "display_readout.h"
 #include "in_process.h"
 #include "mono_fixture.h"
+#include "station_server.h"
 #include "receiver/quelvin_mono_tuner.h"
 
 #include <QLineEdit>
@@ -58,54 +60,6 @@ struct playing_receiver {
         r->wait();
     }
     quelvin_mono_tuner* operator->() const { return r.get(); }
-};
-
-// The test rtl_tcp server with the given stations at absolute frequencies,
-// logging each command that the receiver's radio source sends.
-class station_server
-{
-public:
-    explicit station_server(const lines& stations)
-    {
-        lines args{ "--log", log_path() };
-        for (const auto& s : stations) {
-            args.push_back("--station");
-            args.push_back(s);
-        }
-        d_run = std::make_unique<program_run>(process_home(), KVQ_RTL_TCP_SERVER, args);
-        EXPECT_TRUE(d_run->wait_for_stdout("", 30)) << d_run->stderr_text();
-        d_port = std::stoi("0" + d_run->stdout_text());
-    }
-
-    std::string device() const { return "rtl_tcp=127.0.0.1:" + std::to_string(d_port); }
-
-    lines log() const { return lines_of(process_home().read_file("rtl_tcp.log")); }
-
-    //! The logged commands named \p name, in order.
-    lines commands(const std::string& name) const
-    {
-        lines found;
-        for (const auto& line : log())
-            if (line.rfind(name + " ", 0) == 0)
-                found.push_back(line);
-        return found;
-    }
-
-    //! Runs the event loop until the last logged command is \p line, then a
-    //! little longer for any that follow it; returns the log.
-    lines wait_for_last(const std::string& line) const
-    {
-        for (int i = 0; i < 200 && (log().empty() || log().back() != line); ++i)
-            pump_events(0.05);
-        pump_events(0.3);
-        return log();
-    }
-
-private:
-    static std::string log_path() { return process_home().dir() + "/rtl_tcp.log"; }
-
-    std::unique_ptr<program_run> d_run;
-    int d_port = 0;
 };
 
 void press(QWidget* w, Qt::Key key, int times = 1)
@@ -183,6 +137,11 @@ TEST(controls, tuning_retunes_the_front_end_and_switches_the_station)
     press(r->_tune_freq_win->slider(), Qt::Key_Right, 5);
     EXPECT_EQ(r->_tune_freq_win->counter()->text(), "80.500");
     expect_station_tone(audio_after(change, 1.0), 2000);
+    // The spectrum's axis has followed (the display takes the new range with
+    // its next update), still as wide as the source rate.
+    const axis_span axis = read_spectrum(r->_qtgui_sink_x_0_win).frequency_mhz;
+    EXPECT_NEAR(axis.lower, 80.5 - 0.768, 1e-9);
+    EXPECT_NEAR(axis.upper, 80.5 + 0.768, 1e-9);
     const lines tuned = server.commands("set_freq");
     ASSERT_FALSE(tuned.empty());
     EXPECT_EQ(tuned.back(), "set_freq 80500000");

@@ -1,6 +1,8 @@
 // The mono receiver's window, built in-process from a recording: its four
 // widgets in one column, and a radio that cannot be opened stopping the build.
 
+#include "display_readout.h"
+#include "flowgraph_edges.h"
 #include "in_process.h"
 #include "mono_fixture.h"
 #include "receiver/quelvin_mono_tuner.h"
@@ -45,6 +47,45 @@ TEST(window, holds_the_controls_then_the_spectrum_in_one_column)
         last_bottom = at.bottom();
     }
     r->hide();
+}
+
+// The spectrum display as built: a 1024-point Blackman-Harris frequency plot
+// alone, its axis in RF frequencies from the start frequency less half the
+// source rate to the start frequency plus half.
+TEST(window, spectrum_display_shows_the_source_band_around_the_start_frequency)
+{
+    const auto r = build_receiver<quelvin_mono_tuner>(
+        "80", mono_recording(process_home(), { "offset=0,left=1000,right=1000" }));
+    EXPECT_EQ(r->qtgui_sink_x_0->fft_size(), 1024);
+    expect_spectrum_shows(r->_qtgui_sink_x_0_win, { "", "Blackman-harris", 80.0, 1.536 });
+}
+
+// The chain in the order the samples take, with the source also feeding the
+// spectrum display.
+TEST(window, the_running_flowgraph_connects_the_chain)
+{
+    const auto r = build_receiver<quelvin_mono_tuner>(
+        "80", mono_recording(process_home(), { "offset=0,left=1000,right=1000" }));
+    const std::vector<member_block> members = {
+        { "rtlsdr_source_0", r->rtlsdr_source_0 },
+        { "qtgui_sink_x_0", r->qtgui_sink_x_0 },
+        { "low_pass_filter_0", r->low_pass_filter_0 },
+        { "blocks_multiply_const_vxx_0", r->blocks_multiply_const_vxx_0 },
+        { "audio_sink_0", r->audio_sink_0 },
+        { "analog_fm_demod_cf_0", r->analog_fm_demod_cf_0 },
+    };
+    r->start(10000000);
+    const std::set<member_edge> edges = member_edges(r->flowgraph(), members);
+    r->stop();
+    r->wait();
+    const std::set<member_edge> expected = {
+        { "analog_fm_demod_cf_0", 0, "blocks_multiply_const_vxx_0", 0 },
+        { "blocks_multiply_const_vxx_0", 0, "audio_sink_0", 0 },
+        { "low_pass_filter_0", 0, "analog_fm_demod_cf_0", 0 },
+        { "rtlsdr_source_0", 0, "low_pass_filter_0", 0 },
+        { "rtlsdr_source_0", 0, "qtgui_sink_x_0", 0 },
+    };
+    EXPECT_EQ(edges, expected);
 }
 
 class unopenable_build : public testing::TestWithParam<unopenable_device>

@@ -37,6 +37,19 @@ std::string stereo_station_device(const test_home& home, const std::string& stat
  */
 double played_level_db(double level, int volume = 50);
 
+/*!
+ * \brief Level in dBFS at which the receiver plays a tone at \p frequency Hz of
+ * amplitude \p level (fraction of full deviation) at volume \p volume: the
+ * level of played_level_db() times the station's pre-emphasis |1 + j w tau|
+ * and the receiver's 50 us de-emphasis at 48,000 samples per second.
+ *
+ * The de-emphasis is the bilinear transform of the first-order low-pass with
+ * its corner prewarped to 1/tau, whose magnitude is
+ * 1 / sqrt(1 + (tan(pi f / fs) / tan(1 / (2 fs tau)))^2): -0.3986 dB at 1 kHz,
+ * -3.0103 dB at 3183.1 Hz, -11.5 dB at 10 kHz.
+ */
+double emphasised_level_db(double level, double frequency, int volume = 50);
+
 //! Level in dBFS of the tone at \p tone in each channel from \p from_s to \p to_s.
 struct channel_levels {
     double left_db;

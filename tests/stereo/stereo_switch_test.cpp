@@ -1,6 +1,7 @@
 // The Stereo check box and the volume acting on a running stereo receiver,
 // heard in the WAV file that its audio sink writes.
 #include "in_process.h"
+#include "stereo_playback.h"
 #include "stereo_station.h"
 #include "stereo/quelvin_stereo_tuner.h"
 
@@ -29,19 +30,6 @@ std::vector<float> difference_taps(int gain)
 {
     return gr::filter::firdes::low_pass(gain, 96000.0, 15000.0, 2000.0,
                                         gr::fft::window::WIN_HAMMING, 6.76);
-}
-
-double wav_seconds()
-{
-    return static_cast<double>(wav_frames_in_file(process_home().wav_path())) / stereo_audio_rate;
-}
-
-// Runs the event loop until the receiver has played \p seconds of audio.
-bool play_until(double seconds)
-{
-    for (int i = 0; i < 600 && wav_seconds() < seconds; ++i)
-        pump_events(0.05);
-    return wav_seconds() >= seconds;
 }
 
 void click(QCheckBox* box)
