@@ -79,7 +79,7 @@ quelvin_stereo_tuner::quelvin_stereo_tuner()
     blocks_delay_0 = gr::blocks::delay::make(sizeof(float), pilot_delay);
     blocks_complex_to_real_0 = gr::blocks::complex_to_real::make(1);
     blocks_add_xx_0 = gr::blocks::add_ff::make(1);
-    band_pass_filter_0_0 = gr::filter::fir_filter_ccf::make(1, carrier_taps());
+    band_pass_filter_0_0 = gr::filter::fft_filter_ccf::make(1, carrier_taps());
     band_pass_filter_0 = gr::filter::fir_filter_ccf::make(1, pilot_taps());
     audio_sink_1 = gr::audio::sink::make(48000, "", true);
     analog_pll_refout_cc_0 =

@@ -89,13 +89,14 @@ public:
     QWidget* _qtgui_time_sink_x_0_win;
     gr::qtgui::sink_c::sptr qtgui_sink_x_0;
     QWidget* _qtgui_sink_x_0_win;
-    // The channel low-pass and the sum and difference low-passes are long
-    // filters without decimation, so they are FFT filters: the same taps and
-    // convolution as direct-form FIR filters, computed by fast convolution,
-    // and the same set_taps. The pilot and carrier band-passes stay direct:
-    // the PLL that they feed turns the FFT's different rounding into a
+    // The channel low-pass, the sum and difference low-passes and the carrier
+    // band-pass are long filters without decimation, so they are FFT filters:
+    // the same taps and convolution as direct-form FIR filters, computed by
+    // fast convolution, and the same set_taps. The pilot band-pass stays
+    // direct: the PLL that it feeds turns the FFT's different rounding into a
     // different lock-in, and the audio would then differ by far more than
-    // rounding.
+    // rounding. The carrier band-pass comes after the PLL, where rounding
+    // stays rounding.
     gr::filter::fft_filter_fff::sptr low_pass_filter_0_0_0_0;
     gr::filter::fft_filter_fff::sptr low_pass_filter_0_0_0;
     gr::filter::fft_filter_ccf::sptr low_pass_filter_0_0;
@@ -108,7 +109,7 @@ public:
     gr::blocks::delay::sptr blocks_delay_0;
     gr::blocks::complex_to_real::sptr blocks_complex_to_real_0;
     gr::blocks::add_ff::sptr blocks_add_xx_0;
-    gr::filter::fir_filter_ccf::sptr band_pass_filter_0_0;
+    gr::filter::fft_filter_ccf::sptr band_pass_filter_0_0;
     gr::filter::fir_filter_ccf::sptr band_pass_filter_0;
     gr::audio::sink::sptr audio_sink_1;
     gr::analog::pll_refout_cc::sptr analog_pll_refout_cc_0;
