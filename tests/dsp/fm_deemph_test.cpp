@@ -1,10 +1,9 @@
 #include "dsp/fm_deemph.h"
 
+#include "run_block.h"
 #include "significant.h"
+#include "tone_analysis.h"
 
-#include <gnuradio/blocks/vector_sink.h>
-#include <gnuradio/blocks/vector_source.h>
-#include <gnuradio/top_block.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -68,15 +67,8 @@ TEST(FmDeemph, FlowgraphPassesConstantAndRemovesNyquist)
         for (std::size_t i = 0; i < n; ++i)
             input[i] = i % 2 ? r.b : r.a;
 
-        auto tb = gr::make_top_block("fm_deemph_test");
-        auto src = gr::blocks::vector_source_f::make(input);
-        auto deemph = kvq::fm_deemph::make(r.fs, tau_50us);
-        auto sink = gr::blocks::vector_sink_f::make();
-        tb->connect(src, 0, deemph, 0);
-        tb->connect(deemph, 0, sink, 0);
-        tb->run();
-
-        const std::vector<float>& out = sink->data();
+        const std::vector<float> out =
+            kvq::test::run_through(kvq::fm_deemph::make(r.fs, tau_50us), input);
         ASSERT_EQ(out.size(), n);
         for (std::size_t i = n / 2; i < n; ++i)
             ASSERT_NEAR(out[i], r.settled, 1e-5) << r.fs << " sample " << i;
@@ -104,20 +96,10 @@ TEST(FmDeemph, CornerOfTheGivenOrDefaultTimeConstant)
         std::vector<float> input(n);
         for (std::size_t i = 0; i < n; ++i)
             input[i] = static_cast<float>(std::sin(2.0 * M_PI * r.corner * i / r.fs));
-        auto tb = gr::make_top_block("fm_deemph_corner_test");
-        auto src = gr::blocks::vector_source_f::make(input);
-        auto deemph = r.make(r.fs);
-        auto sink = gr::blocks::vector_sink_f::make();
-        tb->connect(src, 0, deemph, 0);
-        tb->connect(deemph, 0, sink, 0);
-        tb->run();
-
-        const std::vector<float>& out = sink->data();
-        double sum_sq = 0;
-        for (std::size_t i = n / 2; i < n; ++i)
-            sum_sq += out[i] * out[i];
-        const double amplitude = std::sqrt(2.0 * sum_sq / static_cast<double>(n - n / 2));
-        EXPECT_NEAR(amplitude, 1.0 / std::sqrt(2.0), 0.002) << r.name;
+        const std::vector<float> out = kvq::test::run_through(r.make(r.fs), input);
+        const std::vector<float> settled(out.begin() + static_cast<std::ptrdiff_t>(n / 2), out.end());
+        EXPECT_NEAR(kvq::tone_amplitude(settled, r.fs, r.corner), 1.0 / std::sqrt(2.0), 0.002)
+            << r.name;
     }
 }
 

@@ -1,11 +1,12 @@
 #include "dsp/fm_demod_cf.h"
 
+#include "run_block.h"
 #include "significant.h"
+#include "tone_analysis.h"
 
 #include <gnuradio/analog/sig_source.h>
 #include <gnuradio/blocks/head.h>
 #include <gnuradio/blocks/vector_sink.h>
-#include <gnuradio/blocks/vector_source.h>
 #include <gnuradio/top_block.h>
 #include <gtest/gtest.h>
 
@@ -124,20 +125,10 @@ TEST(FmDemodCf, GainAndDeemphasisActOnTheDemodulatedTone)
           0.5 * deemph_magnitude(rate, 75e-6, tone) },
     };
     for (const tone_case& r : rows) {
-        auto tb = gr::make_top_block("fm_demod_cf_tone_test");
-        auto src = gr::blocks::vector_source_c::make(input);
-        auto demod = r.make();
-        auto sink = gr::blocks::vector_sink_f::make();
-        tb->connect(src, 0, demod, 0);
-        tb->connect(demod, 0, sink, 0);
-        tb->run();
-
-        const std::vector<float>& out = sink->data();
-        double sum_sq = 0;
-        for (std::size_t i = out.size() / 2; i < out.size(); ++i)
-            sum_sq += out[i] * out[i];
-        const double amplitude = std::sqrt(2.0 * sum_sq / (out.size() - out.size() / 2));
-        EXPECT_NEAR(amplitude / r.amplitude, 1.0, 0.01) << r.name;
+        const std::vector<float> out = kvq::test::run_through(r.make(), input);
+        const std::vector<float> settled(out.begin() + static_cast<std::ptrdiff_t>(out.size() / 2),
+                                         out.end());
+        EXPECT_NEAR(kvq::tone_amplitude(settled, rate / 8, tone) / r.amplitude, 1.0, 0.01) << r.name;
     }
 }
 

@@ -71,7 +71,10 @@ std::set<member_edge> member_edges(const gr::top_block_sptr& fg,
 {
     const member_lookup lookup(members);
     std::set<member_edge> edges;
+    fg->start();
     std::istringstream list(fg->edge_list());
+    fg->stop();
+    fg->wait();
     for (std::string line; std::getline(list, line);) {
         const auto arrow = line.find("->");
         if (arrow == std::string::npos)

@@ -42,7 +42,8 @@ void PrintTo(const member_edge& e, std::ostream* out);
 
 /*!
  * \brief The connections between \p members in the flattened graph of the
- * started flowgraph \p fg.
+ * flowgraph \p fg, which exists only while it runs: \p fg is started, read
+ * and stopped again.
  *
  * The flattened graph holds primitive blocks only. A primitive member stands
  * for itself. A composed member (a hierarchical block) stands for the inner

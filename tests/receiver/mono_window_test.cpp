@@ -74,10 +74,7 @@ TEST(window, the_running_flowgraph_connects_the_chain)
         { "audio_sink_0", r->audio_sink_0 },
         { "analog_fm_demod_cf_0", r->analog_fm_demod_cf_0 },
     };
-    r->start(10000000);
     const std::set<member_edge> edges = member_edges(r->flowgraph(), members);
-    r->stop();
-    r->wait();
     const std::set<member_edge> expected = {
         { "analog_fm_demod_cf_0", 0, "blocks_multiply_const_vxx_0", 0 },
         { "blocks_multiply_const_vxx_0", 0, "audio_sink_0", 0 },

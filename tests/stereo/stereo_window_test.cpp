@@ -215,10 +215,7 @@ TEST(stereo_window, the_running_flowgraph_connects_the_decoder_chain)
         { "analog_fm_deemph_0_0", r->analog_fm_deemph_0_0 },
         { "analog_fm_deemph_0", r->analog_fm_deemph_0 },
     };
-    r->start(10000000);
     const std::set<member_edge> edges = member_edges(r->flowgraph(), members);
-    r->stop();
-    r->wait();
     const std::set<member_edge> expected = {
         { "rtlsdr_source_0", 0, "low_pass_filter_0_0", 0 },
         { "rtlsdr_source_0", 0, "qtgui_sink_x_0", 0 },
