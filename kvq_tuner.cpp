@@ -1,5 +1,6 @@
 #include "kvq_tuner.h"
 
+#include "app/library_log.h"
 #include "app/run_loop.h"
 
 #include <exception>
@@ -50,6 +51,7 @@ int kvq_tuner(int argc, char** argv)
     DEV_ARG = argv[2];
     STEREO = argv[3];
 
+    route_library_log();
     try {
         if (STEREO == "Stereo") {
             std::cout << "ステレオモードで起動します" << std::endl;
@@ -59,7 +61,7 @@ int kvq_tuner(int argc, char** argv)
             main_mono(argc, argv);
         }
     } catch (const std::exception& e) {
-        std::cerr << "quelvin_tuner: error: " << e.what() << std::endl;
+        std::cerr << "quelvin_tuner: error: " << failure_text(e.what()) << std::endl;
         return 1;
     }
     return 0;

@@ -23,26 +23,47 @@ std::string first_platform(const std::string& list)
     return name;
 }
 
+// The platform that Qt tries first.
+std::string qt_first_platform(const char* qpa_platform, const char* session_type)
+{
+    if (is_set(qpa_platform))
+        return first_platform(qpa_platform);
+    if (session_type && std::strcmp(session_type, "wayland") == 0)
+        return "wayland";
+    return first_platform(QT_QPA_DEFAULT_PLATFORM_NAME);
+}
+
+std::string display_refusal(const char* display)
+{
+    if (!is_set(display))
+        return "cannot open an X display: DISPLAY is not set";
+    return std::string("cannot open X display \"") + display + '"';
+}
+
 } // namespace
 
 bool qt_tries_x11_first(const char* qpa_platform, const char* session_type)
 {
-    if (is_set(qpa_platform))
-        return first_platform(qpa_platform) == "xcb";
-    if (session_type && std::strcmp(session_type, "wayland") == 0)
-        return false;
-    return first_platform(QT_QPA_DEFAULT_PLATFORM_NAME) == "xcb";
+    return qt_first_platform(qpa_platform, session_type) == "xcb";
 }
 
 std::string x11_display_problem(const char* display)
 {
     if (!is_set(display))
-        return "cannot open an X display: DISPLAY is not set";
+        return display_refusal(display);
     int screen = 0;
     xcb_connection_t* connection = xcb_connect(display, &screen);
     const bool failed = xcb_connection_has_error(connection) != 0;
     xcb_disconnect(connection);
-    return failed ? std::string("cannot open X display \"") + display + '"' : std::string();
+    return failed ? display_refusal(display) : std::string();
+}
+
+std::string platform_failure(const char* qpa_platform, const char* session_type, const char* display)
+{
+    const std::string platform = qt_first_platform(qpa_platform, session_type);
+    if (platform == "xcb")
+        return display_refusal(display);
+    return "cannot start Qt's platform \"" + platform + '"';
 }
 
 void check_display()

@@ -24,6 +24,17 @@ bool qt_tries_x11_first(const char* qpa_platform, const char* session_type);
 std::string x11_display_problem(const char* display);
 
 /*!
+ * \brief What the receiver says when Qt's platform cannot start: the X
+ * display that does not open when Qt tries X11 first, the platform otherwise.
+ * \param qpa_platform the value of QT_QPA_PLATFORM, or null when unset.
+ * \param session_type the value of XDG_SESSION_TYPE, or null when unset.
+ * \param display the value of DISPLAY, or null when unset.
+ */
+std::string platform_failure(const char* qpa_platform,
+                             const char* session_type,
+                             const char* display);
+
+/*!
  * \brief Makes sure that Qt will find a display to show the window on.
  *
  * Without one, Qt's X11 platform aborts the process; this check comes first

@@ -1,6 +1,7 @@
 #include "app/run_loop.h"
 
 #include "app/display_check.h"
+#include "app/platform_start.h"
 #include "kvq_tuner.h"
 #include "receiver/quelvin_mono_tuner.h"
 #include "receiver/receiver_window.h"
@@ -62,7 +63,9 @@ void run_loop(int& argc,
 {
     check_display();
     skip_gl_integration();
+    auto starting = std::make_unique<platform_start>();
     QApplication app(argc, argv);
+    starting.reset();
     ignore_broken_pipes();
     const std::unique_ptr<receiver_window> tb = make_receiver();
     tb->start(max_noutput_items);

@@ -1,12 +1,14 @@
 #include "receiver/receiver_window.h"
 
 #include "receiver/check_set_qss.h"
+#include "receiver/file_write_problem.h"
 
 #include <gnuradio/logger.h>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QIcon>
 #include <algorithm>
+#include <iostream>
 
 namespace kvq {
 
@@ -96,7 +98,21 @@ void receiver_window::closeEvent(QCloseEvent* event)
     settings = std::make_unique<QSettings>(organisation, settings_application);
     settings->setValue(geometry_key, saveGeometry());
     settings->sync();
+    if (settings->status() != QSettings::NoError)
+        report_unstored_geometry();
     event->accept();
+}
+
+// The close goes on: the run ends in order whether or not the geometry is kept.
+void receiver_window::report_unstored_geometry() const
+{
+    const std::string path = settings->fileName().toStdString();
+    std::string why = file_write_problem(path);
+    if (why.empty())
+        why = settings->status() == QSettings::FormatError ? "the file cannot be written in its format"
+                                                           : "the file cannot be written";
+    std::cerr << "quelvin_tuner: warning: the window geometry was not stored in \"" << path
+              << "\": " << why << std::endl;
 }
 
 void receiver_window::add_widget(QWidget* widget) { top_grid_layout->addWidget(widget); }

@@ -79,7 +79,8 @@ public:
     RangeWidget* _rf_gain_win = nullptr;
 
 protected:
-    //! Stores the window geometry and accepts the close.
+    //! Stores the window geometry and accepts the close; a geometry that
+    //! cannot be stored is said on standard error.
     void closeEvent(QCloseEvent* event) override;
 
     //! Appends \p widget below everything added before.
@@ -92,6 +93,9 @@ protected:
     void add_tuner_controls(double tune_freq_mhz, const tuner_slots& setters);
 
 private:
+    //! Says on standard error that the settings file could not be written, and why.
+    void report_unstored_geometry() const;
+
     gr::top_block_sptr tb;
     QString settings_application;
     std::thread waiter;

@@ -66,6 +66,10 @@ double parse_start_frequency(const std::string& text)
     const double value = strtod_l(text.c_str(), &end, c_locale());
     if (end != text.c_str() + text.size() || !std::isfinite(value))
         return fail();
+    // No front end tunes to zero or below: such a start would send no tuning
+    // at all, or one that the radio cannot take.
+    if (!(value > 0))
+        throw std::invalid_argument("start frequency \"" + text + "\" is not above 0 MHz");
     return value;
 }
 

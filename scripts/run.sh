@@ -1,15 +1,32 @@
 #!/usr/bin/env bash
 # Installs, builds and starts the receiver.
 #   scripts/run.sh                      plays a demo station (mono), recorded on the spot
-#   scripts/run.sh Stereo               the same in stereo (440 Hz left, 660 Hz right)
-#   scripts/run.sh FREQ DEVICE MODE     e.g. scripts/run.sh 80.0 rtl=0 Stereo
+#   scripts/run.sh Mono                 the same
+#   scripts/run.sh Stereo               the demo in stereo (440 Hz left, 660 Hz right)
+#   scripts/run.sh FREQ DEVICE MODE     the receiver's own arguments, e.g. 80.0 rtl=0 Stereo
 set -euo pipefail
+
+usage() {
+  cat >&2 <<'TEXT'
+usage: scripts/run.sh [Mono | Stereo]        plays the demo station
+       scripts/run.sh FREQ DEVICE MODE       runs quelvin_tuner FREQ DEVICE MODE
+TEXT
+  exit 2
+}
+
+# Refused before anything is installed or built.
+case $# in
+  0) mode=Mono ;;
+  1) case $1 in Mono | Stereo) mode=$1 ;; *) usage ;; esac ;;
+  3) mode= ;;
+  *) usage ;;
+esac
+
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
-if [ $# -eq 3 ]; then
+if [ -z "$mode" ]; then
   exec build/quelvin_tuner "$@"
 fi
-mode=${1:-Mono}
 if [ "$mode" = Stereo ]; then rate=1024000; kind=stereo; else rate=1536000; kind=mono; fi
 demo=build/demo-$kind.iq
 if [ ! -f "$demo" ]; then

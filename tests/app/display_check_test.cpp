@@ -39,5 +39,18 @@ TEST(display_check, names_the_display_that_does_not_open)
               "cannot open X display \"no display here\"");
 }
 
+// When Qt's platform does not start after the check passed: the display for
+// X11, the platform's name for any other.
+TEST(display_check, names_what_did_not_start_when_qt_fails)
+{
+    EXPECT_EQ(platform_failure(nullptr, nullptr, ":3"), "cannot open X display \":3\"");
+    EXPECT_EQ(platform_failure("xcb:no_grab", nullptr, "host:0.1"),
+              "cannot open X display \"host:0.1\"");
+    EXPECT_EQ(platform_failure("xcb", nullptr, nullptr),
+              "cannot open an X display: DISPLAY is not set");
+    EXPECT_EQ(platform_failure("Wayland;xcb", nullptr, ":0"), "cannot start Qt's platform \"wayland\"");
+    EXPECT_EQ(platform_failure(nullptr, "wayland", ":0"), "cannot start Qt's platform \"wayland\"");
+}
+
 } // namespace
 } // namespace kvq

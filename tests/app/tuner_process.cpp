@@ -53,6 +53,17 @@ std::unique_ptr<program_run> start_tuner_offline(const test_home& home,
     return std::make_unique<program_run>(home, "/usr/bin/unshare", command);
 }
 
+std::unique_ptr<program_run> start_tuner_mounted(const test_home& home, const std::string& setup,
+                                                 const std::vector<std::string>& args)
+{
+    std::vector<std::string> command = { "-m", "--", "/bin/sh", "-c", setup + " && shift && exec \"$@\"",
+                                         "sh", settings_folder(home), KVQ_QUELVIN_TUNER };
+    command.insert(command.end(), args.begin(), args.end());
+    return std::make_unique<program_run>(home, "/usr/bin/unshare", command);
+}
+
+std::string settings_folder(const test_home& home) { return home.config_dir() + "/GNU Radio"; }
+
 std::string recorded_station(const test_home& home, tuner_mode mode)
 {
     return record_station_device(home.dir() + "/station.iq",

@@ -58,6 +58,15 @@ std::unique_ptr<program_run> start_tuner_unset(const test_home& home,
 std::unique_ptr<program_run> start_tuner_offline(const test_home& home,
                                                  const std::vector<std::string>& args);
 
+//! start_tuner in a mount namespace of its own, after the shell commands
+//! setup have run there (as root: they may mount over parts of home); the
+//! commands find home's configuration folder for the settings files in "$1".
+std::unique_ptr<program_run> start_tuner_mounted(const test_home& home, const std::string& setup,
+                                                 const std::vector<std::string>& args);
+
+//! The folder that holds the receivers' settings files, below home.
+std::string settings_folder(const test_home& home);
+
 /// Writes a short recording of one mono station at the mode's sample rate
 /// into home and returns the device argument that plays it in a loop, in
 /// real time, as a radio tuned to 80 MHz would.
