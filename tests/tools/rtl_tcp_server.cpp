@@ -32,7 +32,8 @@ using steady = std::chrono::steady_clock;
 const char* const usage =
     "usage: rtl_tcp_server --log FILE [--port N] [--lifetime S] [--mode mono|stereo]\n"
     "                      [--scale X] [--header-bytes N] [--close-after-header S]\n"
-    "                      [--stop-after S] --station freq=HZ,left=HZ,right=HZ,level=X ...\n"
+    "                      [--stop-after S] [--tuner T]\n"
+    "                      --station freq=HZ,left=HZ,right=HZ,level=X ...\n"
     "The station keys are fm_station's; --scale (default 0.9 / stations) sets\n"
     "the sum's amplitude before the 8-bit conversion.\n"
     "Listens on 127.0.0.1 (port 0 = any free port), prints the port on one line,\n"
@@ -44,11 +45,31 @@ const char* const usage =
     "S seconds (so that none of its commands meets a closed connection);\n"
     "--stop-after sends nothing more S\n"
     "seconds after the client connected, but keeps the connection open. Either\n"
-    "prints a line beginning \"sending no more\" when it takes effect.\n";
+    "prints a line beginning \"sending no more\" when it takes effect.\n"
+    "--tuner names the tuner that the header announces, by librtlsdr's number or\n"
+    "name: 0 unknown, 1 e4000, 2 fc0012, 3 fc0013, 4 fc2580, 5 r820t (default),\n"
+    "6 r828d; the header's gain count is that tuner's.\n";
 
 constexpr std::size_t header_size = 12;
 constexpr std::uint32_t r820t_tuner = 5;
-constexpr std::uint32_t r820t_gain_count = 29;
+
+//! A tuner as the header announces it.
+struct tuner_kind {
+    const char* name;
+    std::uint32_t gain_count; ///< the number of steps in its gain table
+};
+
+// By librtlsdr's tuner type number. The gain counts are the sizes of the
+// gain tables that gr-osmosdr's rtl_tcp client holds for each type (the
+// client takes its steps from its own tables, not from the header). For
+// unknown, FC2580 and R828D the client holds no table, only a lone 0 dB
+// step, so the header announces no gains for them.
+const tuner_kind tuners[] = {
+    { "unknown", 0 }, { "e4000", 14 }, { "fc0012", 5 }, { "fc0013", 23 },
+    { "fc2580", 0 },  { "r820t", 29 }, { "r828d", 0 },
+};
+constexpr std::size_t tuner_count = sizeof tuners / sizeof tuners[0];
+
 // A station is heard while its carrier lies within this fraction of the
 // sample rate from the centre, as if behind the tuner's IF filter.
 constexpr double passband_fraction = 0.4;
@@ -145,16 +166,17 @@ struct misbehaviour {
 class session
 {
 public:
-    session(int fd, kvq::fm_synthesizer& synth, double scale, std::FILE* log, misbehaviour how)
-        : d_fd(fd), d_synth(synth), d_scale(scale), d_log(log), d_how(how)
+    session(int fd, std::uint32_t tuner, kvq::fm_synthesizer& synth, double scale, std::FILE* log,
+            misbehaviour how)
+        : d_fd(fd), d_tuner(tuner), d_synth(synth), d_scale(scale), d_log(log), d_how(how)
     {
     }
 
     bool run(steady::time_point deadline)
     {
         std::uint8_t header[header_size] = { 'R', 'T', 'L', '0' };
-        put_u32_be(header + 4, r820t_tuner);
-        put_u32_be(header + 8, r820t_gain_count);
+        put_u32_be(header + 4, d_tuner);
+        put_u32_be(header + 8, tuners[d_tuner].gain_count);
         d_pending.assign(header, header + d_how.header_bytes);
         const bool closes = d_how.close_after_header >= 0;
         const auto silent_from = d_how.stop_after < 0 ? steady::time_point::max()
@@ -258,6 +280,7 @@ private:
     }
 
     int d_fd;
+    std::uint32_t d_tuner;
     kvq::fm_synthesizer& d_synth;
     double d_scale;
     std::FILE* d_log;
@@ -278,15 +301,27 @@ struct server_settings {
     int port = 0;
     double lifetime = 120.0;
     double scale = 0.0;
+    std::uint32_t tuner = r820t_tuner;
     misbehaviour how;
     std::vector<kvq::fm_station> stations;
 };
+
+// The tuner type that text gives, by number or by name.
+std::uint32_t parse_tuner(const std::string& text)
+{
+    for (std::uint32_t type = 0; type < tuner_count; ++type)
+        if (text == tuners[type].name || text == std::to_string(type))
+            return type;
+    throw std::out_of_range("--tuner must be a number in 0.." + std::to_string(tuner_count - 1) +
+                            " or a tuner name, not " + text);
+}
 
 server_settings parse_settings(int argc, char** argv)
 {
     const kvq::tool_options o(argc, argv,
                               { "--log", "--port", "--lifetime", "--mode", "--scale", "--station",
-                                "--header-bytes", "--close-after-header", "--stop-after" });
+                                "--header-bytes", "--close-after-header", "--stop-after",
+                                "--tuner" });
     server_settings settings;
     settings.log_path = o.text("--log");
     if (settings.log_path.empty() || o.all("--station").empty())
@@ -303,6 +338,7 @@ server_settings parse_settings(int argc, char** argv)
     settings.how.header_bytes = static_cast<std::size_t>(header_bytes);
     settings.how.close_after_header = o.number("--close-after-header", -1);
     settings.how.stop_after = o.number("--stop-after", -1);
+    settings.tuner = parse_tuner(o.text("--tuner", tuners[r820t_tuner].name));
     for (const std::string& text : o.all("--station"))
         settings.stations.push_back(kvq::parse_station("mode=" + o.text("--mode", "mono") + "," + text));
     settings.scale = o.number("--scale", 0.9 / static_cast<double>(settings.stations.size()));
@@ -330,7 +366,7 @@ int serve(const server_settings& settings)
         throw std::runtime_error(std::string("accept: ") + std::strerror(errno));
 
     kvq::fm_synthesizer synth(settings.stations, 2048000.0);
-    session s(client, synth, settings.scale, log, settings.how);
+    session s(client, settings.tuner, synth, settings.scale, log, settings.how);
     const bool client_left = s.run(deadline);
     close(client);
     std::fclose(log);

@@ -138,6 +138,25 @@ bool read_exactly(int fd, std::uint8_t* out, std::size_t n)
     return true;
 }
 
+//! The 12 bytes that the server sends first.
+struct header {
+    std::string magic;
+    std::uint32_t tuner = 0;
+    std::uint32_t gain_count = 0;
+};
+
+header read_header(int fd)
+{
+    std::uint8_t bytes[12];
+    header h;
+    if (!read_exactly(fd, bytes, sizeof bytes))
+        return h;
+    h.magic.assign(bytes, bytes + 4);
+    h.tuner = ntohl(*reinterpret_cast<std::uint32_t*>(bytes + 4));
+    h.gain_count = ntohl(*reinterpret_cast<std::uint32_t*>(bytes + 8));
+    return h;
+}
+
 TEST(tools, rtl_tcp_protocol)
 {
     kvq::test_home home;
@@ -146,11 +165,11 @@ TEST(tools, rtl_tcp_protocol)
     const int fd = connect_loopback(port);
     ASSERT_GE(fd, 0);
 
-    std::uint8_t header[12];
-    ASSERT_TRUE(read_exactly(fd, header, sizeof header));
-    EXPECT_EQ(std::string(header, header + 4), "RTL0");
-    EXPECT_EQ(ntohl(*reinterpret_cast<std::uint32_t*>(header + 4)), 5u);
-    EXPECT_EQ(ntohl(*reinterpret_cast<std::uint32_t*>(header + 8)), 29u);
+    // An R820T with its 29 gains unless told otherwise.
+    const header h = read_header(fd);
+    EXPECT_EQ(h.magic, "RTL0");
+    EXPECT_EQ(h.tuner, 5u);
+    EXPECT_EQ(h.gain_count, 29u);
 
     struct command {
         std::uint8_t code;
@@ -203,6 +222,59 @@ TEST(tools, rtl_tcp_protocol)
     EXPECT_EQ(server.run().exit_code(), 0) << server.run().stderr_text();
     EXPECT_EQ(kvq::lines_of(home.read_file("commands.log")), expected_log);
 }
+
+struct tuner_case {
+    const char* name;
+    const char* option;       ///< the value of --tuner
+    std::uint32_t type;       ///< librtlsdr's tuner type number in the header
+    std::uint32_t gain_count; ///< the header's gain count
+    std::size_t client_steps; ///< the gain steps that gr-osmosdr's client offers
+};
+
+class rtl_tcp_tuner : public ::testing::TestWithParam<tuner_case>
+{
+};
+
+// The header announces the tuner that --tuner names, with as many gains as
+// gr-osmosdr's rtl_tcp client has steps for it; where the client has no
+// table and offers a lone 0 dB step, the header announces none.
+TEST_P(rtl_tcp_tuner, header_announces_the_tuner_and_its_gain_count)
+{
+    const auto& c = GetParam();
+    kvq::test_home home;
+    const std::vector<std::string> args = { "--tuner", c.option, "--station", "freq=80000000" };
+    {
+        kvq::rtl_tcp_run server = start_server(home, args);
+        const int fd = connect_loopback(server.port());
+        ASSERT_GE(fd, 0);
+        const header h = read_header(fd);
+        close(fd);
+        EXPECT_EQ(h.magic, "RTL0");
+        EXPECT_EQ(h.tuner, c.type);
+        EXPECT_EQ(h.gain_count, c.gain_count);
+        ASSERT_TRUE(server.run().wait_exit(30));
+    }
+    kvq::rtl_tcp_run server = start_server(home, args);
+    // The client leaves once it is gone, and the server ends then.
+    const osmosdr::gain_range_t steps =
+        osmosdr::source::make("numchan=1 rtl_tcp=" + server.address())->get_gain_range();
+    EXPECT_EQ(steps.size(), c.client_steps);
+    if (c.gain_count == 0) {
+        EXPECT_EQ(steps.values(), std::vector<double>{ 0.0 });
+    }
+    ASSERT_TRUE(server.run().wait_exit(30));
+    EXPECT_EQ(server.run().exit_code(), 0) << server.run().stderr_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(tools, rtl_tcp_tuner,
+                         ::testing::Values(tuner_case{ "unknown", "0", 0, 0, 1 },
+                                           tuner_case{ "e4000", "e4000", 1, 14, 14 },
+                                           tuner_case{ "fc0012", "2", 2, 5, 5 },
+                                           tuner_case{ "fc0013", "fc0013", 3, 23, 23 },
+                                           tuner_case{ "fc2580", "4", 4, 0, 1 },
+                                           tuner_case{ "r820t", "r820t", 5, 29, 29 },
+                                           tuner_case{ "r828d", "6", 6, 0, 1 }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // What a client has received once the server has sent nothing for
 // quiet_s (or limit_s has passed), and whether the server closed.
@@ -288,9 +360,15 @@ TEST(tools, rtl_tcp_server_ends_without_client)
                             { "--log", home.dir() + "/log", "--lifetime", "0.5", "--station", "freq=1e8" });
     ASSERT_TRUE(server.wait_exit(30));
     EXPECT_EQ(server.exit_code(), 3);
-    kvq::program_run bad(home, KVQ_RTL_TCP_SERVER, { "--log", home.dir() + "/log" });
-    ASSERT_TRUE(bad.wait_exit(30));
-    EXPECT_EQ(bad.exit_code(), 2);
+    // No station; a tuner outside librtlsdr's numbering.
+    const std::string log = home.dir() + "/log";
+    for (const std::vector<std::string>& args :
+         { std::vector<std::string>{ "--log", log },
+           std::vector<std::string>{ "--log", log, "--tuner", "7", "--station", "freq=1e8" } }) {
+        kvq::program_run bad(home, KVQ_RTL_TCP_SERVER, args);
+        ASSERT_TRUE(bad.wait_exit(30));
+        EXPECT_EQ(bad.exit_code(), 2);
+    }
 }
 
 } // namespace
