@@ -63,6 +63,11 @@ int kvq_tuner(int argc, char** argv)
     } catch (const std::exception& e) {
         std::cerr << "quelvin_tuner: error: " << failure_text(e.what()) << std::endl;
         return 1;
+    } catch (...) {
+        // Not a standard exception: there is no text to show, but no abort either.
+        std::cerr << "quelvin_tuner: error: the receiver failed to start (an error without a message)"
+                  << std::endl;
+        return 1;
     }
     return 0;
 }
