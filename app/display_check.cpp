@@ -47,15 +47,32 @@ bool qt_tries_x11_first(const char* qpa_platform, const char* session_type)
     return qt_first_platform(qpa_platform, session_type) == "xcb";
 }
 
+namespace {
+
+// A connection to display, and what keeps it from opening (empty when it opens).
+x11_connection connect_x11(const char* display, std::string& problem)
+{
+    problem.clear();
+    if (!is_set(display)) {
+        problem = display_refusal(display);
+        return x11_connection(nullptr, xcb_disconnect);
+    }
+    int screen = 0;
+    x11_connection connection(xcb_connect(display, &screen), xcb_disconnect);
+    if (xcb_connection_has_error(connection.get()) != 0) {
+        problem = display_refusal(display);
+        connection.reset();
+    }
+    return connection;
+}
+
+} // namespace
+
 std::string x11_display_problem(const char* display)
 {
-    if (!is_set(display))
-        return display_refusal(display);
-    int screen = 0;
-    xcb_connection_t* connection = xcb_connect(display, &screen);
-    const bool failed = xcb_connection_has_error(connection) != 0;
-    xcb_disconnect(connection);
-    return failed ? display_refusal(display) : std::string();
+    std::string problem;
+    connect_x11(display, problem);
+    return problem;
 }
 
 std::string platform_failure(const char* qpa_platform, const char* session_type, const char* display)
@@ -66,13 +83,15 @@ std::string platform_failure(const char* qpa_platform, const char* session_type,
     return "cannot start Qt's platform \"" + platform + '"';
 }
 
-void check_display()
+x11_connection check_display()
 {
     if (!qt_tries_x11_first(std::getenv("QT_QPA_PLATFORM"), std::getenv("XDG_SESSION_TYPE")))
-        return;
-    const std::string problem = x11_display_problem(std::getenv("DISPLAY"));
+        return x11_connection(nullptr, xcb_disconnect);
+    std::string problem;
+    x11_connection connection = connect_x11(std::getenv("DISPLAY"), problem);
     if (!problem.empty())
         throw std::runtime_error(problem);
+    return connection;
 }
 
 } // namespace kvq

@@ -1,9 +1,15 @@
 #ifndef KVQ_APP_DISPLAY_CHECK_H
 #define KVQ_APP_DISPLAY_CHECK_H
 
+#include <memory>
 #include <string>
 
+struct xcb_connection_t;
+
 namespace kvq {
+
+//! A connection to an X display, closed when it is released.
+using x11_connection = std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)>;
 
 /*!
  * \brief Whether Qt will try its X11 platform (xcb) first.
@@ -39,10 +45,14 @@ std::string platform_failure(const char* qpa_platform,
  *
  * Without one, Qt's X11 platform aborts the process; this check comes first
  * and refuses with a message instead. Platforms other than X11 are left to Qt.
+ * \return the check's own connection to the X display (none where Qt does not
+ *         try X11 first). Held until Qt has connected, it keeps an X server
+ *         that resets when its last client leaves (a bare Xvfb, as a rule)
+ *         from resetting between the two connections, which would refuse Qt's.
  * \throws std::runtime_error naming the display that cannot be opened, or
  *         saying that DISPLAY is not set.
  */
-void check_display();
+x11_connection check_display();
 
 } // namespace kvq
 

@@ -61,11 +61,12 @@ void run_loop(int& argc,
               char** argv,
               const std::function<std::unique_ptr<receiver_window>()>& make_receiver)
 {
-    check_display();
+    x11_connection checked = check_display();
     skip_gl_integration();
     auto starting = std::make_unique<platform_start>();
     QApplication app(argc, argv);
     starting.reset();
+    checked.reset();
     ignore_broken_pipes();
     const std::unique_ptr<receiver_window> tb = make_receiver();
     tb->start(max_noutput_items);

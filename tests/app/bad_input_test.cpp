@@ -358,9 +358,12 @@ TEST_P(bad_input, ends_cleanly)
         expect_exit_status(*run, 1);
         EXPECT_EQ(lines_of(run->stderr_text()),
                   std::vector<std::string>{ "quelvin_tuner: error: " + error_text });
-        // The display check's connection went through, Qt's own did not.
+        // The display check's connection went through, Qt's own did not; the
+        // check held its own until then, so that a server which resets when
+        // its last client leaves has no reason to.
         if (x_server) {
             EXPECT_EQ(x_server->connections(), 2);
+            EXPECT_TRUE(x_server->first_held_at_refusal());
         }
         break;
     case outcome::stalled:

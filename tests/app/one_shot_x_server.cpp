@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
@@ -94,6 +95,14 @@ void accept_first(int fd)
     send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
 }
 
+// Whether the peer of fd has not closed its end (it may have sent something).
+bool still_connected(int fd)
+{
+    std::uint8_t byte;
+    const ssize_t n = recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+}
+
 } // namespace
 
 one_shot_x_server::one_shot_x_server()
@@ -128,6 +137,8 @@ void one_shot_x_server::serve()
             accept_first(client);
             kept.push_back(client);
         } else {
+            if (d_connections == 2)
+                d_first_held = !kept.empty() && still_connected(kept.front());
             close(client);
         }
     }

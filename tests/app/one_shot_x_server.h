@@ -28,6 +28,8 @@ public:
     std::string display() const { return "127.0.0.1:" + std::to_string(d_number); }
     //! How many clients have connected so far.
     int connections() const { return d_connections; }
+    //! Whether the first client was still connected when the second was shut out.
+    bool first_held_at_refusal() const { return d_first_held; }
 
 private:
     void serve();
@@ -35,6 +37,7 @@ private:
     int d_listener = -1;
     int d_number = 0;
     std::atomic<int> d_connections{ 0 };
+    std::atomic<bool> d_first_held{ false };
     std::atomic<bool> d_stopping{ false };
     std::thread d_thread;
 };
