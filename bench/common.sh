@@ -5,18 +5,22 @@
 #   builds if needed, makes a work directory (removed on exit) with a mono and
 #   a stereo test recording, starts a private virtual X server and exports
 #   DISPLAY. Leaves the remaining arguments in KVQ_ARGS and sets:
-#   KVQ_ROOT, KVQ_BUILD, KVQ_PROGRAM, KVQ_REFERENCE, KVQ_WORK, KVQ_MONO_IQ,
-#   KVQ_STEREO_IQ.
+#   KVQ_ROOT, KVQ_BUILD, KVQ_PROGRAM, KVQ_REFERENCE, KVQ_SERVER, KVQ_WORK,
+#   KVQ_MONO_IQ, KVQ_STEREO_IQ.
 #
 # Without --build-dir the project is built by scripts/build.sh into build/
-# (installing the dependencies first); with it, the three programs needed
-# (the receiver, the station recorder and the direct-form reference chain)
-# are built in DIR only when one of them is missing there.
+# (installing the dependencies first); with it, the four programs needed
+# (the receiver, the station recorder, the direct-form reference chain and
+# the test rtl_tcp server) are built in DIR only when one of them is missing
+# there.
 
 KVQ_MONO_RATE=1536000
 KVQ_STEREO_RATE=1024000
 KVQ_RECORDING_SECONDS=4
-KVQ_STATION="offset=0,left=1000,right=1000,level=0.5"
+# Distinct tones on the left and the right, so that stereo separation shows.
+KVQ_TONES="1000,1500"
+KVQ_PROGRAMME="left=1000,right=1500,level=0.5"
+KVQ_STATION="offset=0,$KVQ_PROGRAMME"
 kvq_pids=()
 
 kvq_cleanup() {
@@ -39,12 +43,15 @@ kvq_build() {
   else
     KVQ_BUILD=$(cd "$build_dir" && pwd)
     if [ ! -x "$KVQ_BUILD/quelvin_tuner" ] || [ ! -x "$KVQ_BUILD/tests/tools/fm_station" ] ||
-      [ ! -x "$KVQ_BUILD/tests/tools/reference_receiver" ]; then
-      cmake --build "$KVQ_BUILD" --target quelvin_tuner fm_station reference_receiver >&2
+      [ ! -x "$KVQ_BUILD/tests/tools/reference_receiver" ] ||
+      [ ! -x "$KVQ_BUILD/tests/tools/rtl_tcp_server" ]; then
+      cmake --build "$KVQ_BUILD" --target quelvin_tuner fm_station reference_receiver \
+        rtl_tcp_server >&2
     fi
   fi
   KVQ_PROGRAM=$KVQ_BUILD/quelvin_tuner
   KVQ_REFERENCE=$KVQ_BUILD/tests/tools/reference_receiver
+  KVQ_SERVER=$KVQ_BUILD/tests/tools/rtl_tcp_server
 }
 
 kvq_record() {
@@ -97,6 +104,7 @@ kvq_setup() {
 }
 
 # kvq_measure COMMAND LABEL IQ RATE MODE_WORD [OPTIONS...]
+#   (for COMMAND sources, the server and the station follow from the set-up)
 #   sets KVQ_COMMAND to the measure.py command line; run as a simple command
 #   it makes $! the measuring process itself, which cleans up after a SIGTERM.
 kvq_measure() {
@@ -105,4 +113,8 @@ kvq_measure() {
   # shellcheck disable=SC2034  # run by the sourcing script
   KVQ_COMMAND=(python3 "$KVQ_ROOT/bench/measure.py" "$command" --program "$KVQ_PROGRAM"
     --iq "$iq" --rate "$rate" --mode-word "$mode_word" --label "$label" --work "$KVQ_WORK" "$@")
+  if [ "$command" = sources ]; then
+    KVQ_COMMAND+=(--server "$KVQ_SERVER" --server-station "freq=80000000,$KVQ_PROGRAMME"
+      --tones "$KVQ_TONES")
+  fi
 }

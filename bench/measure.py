@@ -1,20 +1,25 @@
 #!/usr/bin/env python3
 """Runs the receiver from an IQ recording and measures it.
 
-  measure.py bench ...   start-up, CPU and memory figures for one mode
-  measure.py soak ...    long real-time play of one mode with pass/fail checks
+  measure.py bench ...     start-up, CPU and memory figures for one mode
+  measure.py sources ...   real-time play of one mode from the recording and
+                           from the test rtl_tcp server, side by side
+  measure.py soak ...      long real-time play of one mode with pass/fail checks
 
 The receiver plays into a WAV file through ALSA's file plugin (a private HOME
 with an .asoundrc), so the audio it has produced is read off the file size.
 CPU time is the whole process's (all threads) from /proc/PID/stat, memory
-from /proc/PID/status. The caller provides DISPLAY (a virtual X server).
+from /proc/PID/status, context switches the sum over its threads of
+/proc/PID/task/*/status. The caller provides DISPLAY (a virtual X server).
 
 Exit status: 0 figures printed / all checks passed, 1 a soak check failed,
 2 the receiver did not run (no audio, died, hung on SIGTERM).
 """
 
 import argparse
+import cmath
 import configparser
+import math
 import os
 import signal
 import statistics
@@ -43,6 +48,20 @@ def cpu_seconds(pid):
         fields = f.read().rsplit(")", 1)[1].split()
     # fields[0] is the state (field 3 of stat); utime and stime are fields 14, 15.
     return (int(fields[11]) + int(fields[12])) / CLK_TCK
+
+
+def context_switches(pid):
+    """Voluntary and involuntary context switches of all threads of pid so far."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
+                        total += int(line.split()[1])
+        except FileNotFoundError:
+            pass  # the thread ended meanwhile
+    return total
 
 
 def catches_sigterm(pid):
@@ -122,6 +141,40 @@ class WavFile:
         return (size - WAV_HEADER) // self.block_align
 
 
+def wav_channels(path):
+    """The samples of a finished WAV file of 16- or 32-bit PCM or 32-bit float,
+    one list per channel, full scale 1. The data run from the 44-byte header
+    to the end."""
+    with open(path, "rb") as f:
+        data = f.read()
+    fmt, channels = struct.unpack_from("<HH", data, 20)
+    align, bits = struct.unpack_from("<HH", data, 32)
+    codes = {(1, 16): ("h", 32768.0), (1, 32): ("i", 2147483648.0), (3, 32): ("f", 1.0)}
+    if (fmt, bits) not in codes:
+        raise ProgramFailed("the WAV file holds format %d, %d bits: not read here" % (fmt, bits))
+    code, full_scale = codes[(fmt, bits)]
+    count = (len(data) - WAV_HEADER) // align * channels
+    values = [v / full_scale for v in struct.unpack_from("<%d%s" % (count, code), data, WAV_HEADER)]
+    return [values[c::channels] for c in range(channels)]
+
+
+def tone_level_db(samples, rate, freq):
+    """Level in dBFS (full-scale sine 0 dB) of the tone at freq, by a
+    Blackman-Harris windowed DFT at exactly that frequency."""
+    n = len(samples)
+    a = (0.35875, 0.48829, 0.14128, 0.01168)
+    step = cmath.exp(-2j * math.pi * freq / rate)
+    acc, weight, phasor = 0j, 0.0, 1 + 0j
+    for i, x in enumerate(samples):
+        t = 2 * math.pi * i / (n - 1)
+        w = a[0] - a[1] * math.cos(t) + a[2] * math.cos(2 * t) - a[3] * math.cos(3 * t)
+        acc += w * x * phasor
+        weight += w
+        phasor *= step
+    amplitude = 2 * abs(acc) / weight
+    return 20 * math.log10(amplitude) if amplitude > 0 else float("-inf")
+
+
 # --- one run of the receiver -------------------------------------------------
 
 def make_home(parent):
@@ -150,14 +203,15 @@ def home_environment(home):
 class Receiver:
     """One process of the receiver playing the recording into home/out.wav."""
 
-    def __init__(self, args, home, throttle):
+    def __init__(self, args, home, throttle, device=None):
         self.home = home
         wav_path = os.path.join(home, "out.wav")
         if os.path.exists(wav_path):
             os.unlink(wav_path)
         self.wav = WavFile(wav_path)
-        device = "file=%s,rate=%d,freq=80e6,repeat=true,throttle=%s" % (
-            args.iq, args.rate, "true" if throttle else "false")
+        if device is None:
+            device = "file=%s,rate=%d,freq=80e6,repeat=true,throttle=%s" % (
+                args.iq, args.rate, "true" if throttle else "false")
         self.stdout = open(os.path.join(home, "stdout.txt"), "wb")
         self.stderr = open(os.path.join(home, "stderr.txt"), "wb")
         self.t_start = time.monotonic()
@@ -207,6 +261,11 @@ class Receiver:
         cpu = cpu_seconds(self.pid)
         rss, hwm = memory_kib(self.pid)
         return time.monotonic(), cpu, self.wav.frames(), rss, hwm
+
+    def switches(self):
+        """Context switches of all its threads so far."""
+        self._check_alive("while playing")
+        return context_switches(self.pid)
 
     def sleep_until(self, t):
         while True:
@@ -299,15 +358,20 @@ def measure_start_short_buffer(args, home, nperiods=2):
         os.unlink(conf)
 
 
-def measure_window(args, home, throttle, seconds, warmup):
-    """Plays, skips warmup seconds after the first audio, then measures a window."""
-    rx = Receiver(args, home, throttle=throttle)
+def measure_window(args, home, throttle, seconds, warmup, device=None):
+    """Plays, skips warmup seconds after the first audio, then measures a window.
+
+    device: a device string other than the recording's.
+    """
+    rx = Receiver(args, home, throttle=throttle, device=device)
     try:
         first = rx.wait_first_audio()
         rx.sleep_until(rx.t_first + warmup)
+        switches0 = rx.switches()
         t0, cpu0, frames0, _, _ = rx.sample()
         rx.sleep_until(t0 + seconds)
         t1, cpu1, frames1, _, hwm = rx.sample()
+        switches1 = rx.switches()
         stop_cleanly(rx)
     finally:
         rx.kill()
@@ -325,6 +389,7 @@ def measure_window(args, home, throttle, seconds, warmup):
         "cores": cpu / wall,
         "whole_cpu_per_audio": cpu1 / total_audio if total_audio else float("inf"),
         "hwm_mib": hwm / 1024,
+        "switches_per_s": (switches1 - switches0) / wall,
     }
 
 
@@ -408,6 +473,132 @@ def run_bench(args):
                      "target <= 150 MiB: %s" % verdict(figure["hwm_mib"] <= 150)))
     print(row % ("peak RSS (VmHWM), first start in a new home", "%.1f MiB" % cold_hwm,
                  "(includes GNU Radio's one-time probe of its buffer factories)"))
+    return 0
+
+
+# --- sources --------------------------------------------------------------------
+
+class StationServer:
+    """One run of the test rtl_tcp server, sending as a dongle does; it serves
+    one client and ends when the client leaves."""
+
+    def __init__(self, args, home):
+        self.log = open(os.path.join(home, "server-stderr.txt"), "wb")
+        mode = "stereo" if args.mode_word == "Stereo" else "mono"
+        self.proc = subprocess.Popen(
+            [args.server, "--log", os.path.join(home, "commands.log"), "--mode", mode,
+             "--pacing", "dongle", "--lifetime", "300", "--station", args.server_station],
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=self.log, text=True)
+        line = self.proc.stdout.readline().strip()
+        if not line.isdigit():
+            self.stop()
+            raise ProgramFailed("the rtl_tcp server did not start (printed %r)" % line)
+        self.address = "127.0.0.1:" + line
+
+    def stop(self):
+        try:
+            self.proc.wait(timeout=EXIT_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        self.proc.stdout.close()
+        self.log.close()
+
+
+def played_tones(home, tones, from_s, to_s):
+    """Levels in dBFS of the left and the right programme tone on each channel
+    of home/out.wav from from_s to to_s: ((left tone on L, on R), (right tone
+    on L, on R)); for one channel the same level stands for both."""
+    channels = wav_channels(os.path.join(home, "out.wav"))
+    stretch = [c[int(from_s * AUDIO_RATE):int(to_s * AUDIO_RATE)] for c in channels]
+    if len(stretch[0]) < (to_s - from_s) * AUDIO_RATE:
+        raise ProgramFailed("only %.2f s of audio to analyse" % (len(stretch[0]) / AUDIO_RATE))
+    pick = (stretch[0], stretch[-1])
+    return tuple(tuple(tone_level_db(c, AUDIO_RATE, tone) for c in pick) for tone in tones)
+
+
+def measure_source(args, home, device):
+    """One real-time window from device (None: the recording) and the levels of
+    the tones played in the second after the warm-up."""
+    server = StationServer(args, home) if device is not None else None
+    try:
+        if server:
+            device = "rtl_tcp=" + server.address + device
+        figure = measure_window(args, home, throttle=True, seconds=args.seconds,
+                                warmup=args.warmup, device=device)
+    finally:
+        if server:
+            server.stop()
+    figure["tones"] = played_tones(home, args.tones, args.warmup, args.warmup + 1.0)
+    return figure
+
+
+def load_average():
+    """The 1, 5 and 15 minute load averages."""
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
+def spread(values, fmt):
+    """Median and range of values, formatted."""
+    values = sorted(values)
+    return "%s (%s-%s)" % (fmt % statistics.median(values), fmt % values[0], fmt % values[-1])
+
+
+def run_sources(args):
+    """Real-time play from the recording and from the rtl_tcp server, without
+    and with a raised payload, round after round."""
+    home = make_home(args.work)
+    sources = (("recording (file source)", None),
+               ("rtl_tcp, dongle pacing", ""),
+               ("rtl_tcp, dongle pacing, psize=%d" % args.psize, ",psize=%d" % args.psize))
+    print("== %s (%s): real time from the recording and from rtl_tcp, %.0f s windows after "
+          "%.0f s, %d rounds; load average %s ==" % (args.label, args.mode_word, args.seconds,
+                                                    args.warmup, args.rounds, load_average()),
+          flush=True)
+    # A first start makes the home's FFTW wisdom and GNU Radio prefs, so that
+    # no source pays for them.
+    measure_start(args, home)
+    figures = {name: [] for name, _ in sources}
+    for _ in range(args.rounds):
+        for name, device in sources:
+            figures[name].append(measure_source(args, home, device))
+
+    row = "  %-42s %-21s %-21s %-22s %s"
+    print(row % ("source", "cores (median, range)", "ctx switches/s", "peak RSS, MiB",
+                 "first audio, s"))
+    cores = {}
+    for name, _ in sources:
+        runs = figures[name]
+        cores[name] = statistics.median(r["cores"] for r in runs)
+        print(row % (name, spread([r["cores"] for r in runs], "%.3f"),
+                     spread([r["switches_per_s"] for r in runs], "%.0f"),
+                     spread([r["hwm_mib"] for r in runs], "%.1f"),
+                     spread([r["first_audio"] for r in runs], "%.2f")))
+    print("  (load average at the end %s: on a busy machine the threads wake less often and the"
+          " figures without psize drop the most)" % load_average())
+    recording, plain, raised = (cores[name] for name, _ in sources)
+    for what, ratio, target in (("cores, psize / without", raised / plain, args.target_psize_ratio),
+                                ("cores, psize / recording", raised / recording,
+                                 args.target_recording_ratio)):
+        print("  %-42s %.3f   %s" % (what, ratio, "target <= %.2f: %s" % (target, verdict(
+            ratio <= target)) if target else "(no target)"))
+
+    # The audio: each round's levels against the same round's recording.
+    worst_level = worst_separation = 0.0
+    for r_rec, r_net in zip(figures[sources[0][0]], figures[sources[2][0]]):
+        (ll_rec, lr_rec), (rl_rec, rr_rec) = r_rec["tones"]
+        (ll_net, lr_net), (rl_net, rr_net) = r_net["tones"]
+        worst_level = max(worst_level, abs(ll_net - ll_rec), abs(rr_net - rr_rec))
+        worst_separation = max(worst_separation, abs((ll_net - lr_net) - (ll_rec - lr_rec)),
+                               abs((rr_net - rl_net) - (rr_rec - rl_rec)))
+    (ll, lr), (rl, rr) = figures[sources[2][0]][-1]["tones"]
+    print("  audio, psize against the recording: %.0f Hz at %.2f dBFS on the left, %.0f Hz at "
+          "%.2f dBFS on the right (last round); levels differ by up to %.3f dB, target <= 0.1: %s"
+          % (args.tones[0], ll, args.tones[1], rr, worst_level, verdict(worst_level <= 0.1)))
+    if args.mode_word == "Stereo":
+        print("  separation, psize: %.1f dB left, %.1f dB right (last round); differs from the "
+              "recording's by up to %.2f dB" % (ll - lr, rr - rl, worst_separation))
     return 0
 
 
@@ -502,7 +693,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     sub = parser.add_subparsers(dest="command", required=True)
-    for name in ("bench", "soak"):
+    for name in ("bench", "sources", "soak"):
         p = sub.add_parser(name)
         p.add_argument("--program", required=True, help="the quelvin_tuner executable")
         p.add_argument("--iq", required=True, help="complex float32 recording")
@@ -525,6 +716,20 @@ def main():
                    help="cores while playing in real time, at most")
     b.add_argument("--target-reference-ratio", type=float, default=0.0,
                    help="CPU per audio second against the reference's, at most (0: none)")
+    n = sub.choices["sources"]
+    n.add_argument("--server", required=True, help="the rtl_tcp_server executable")
+    n.add_argument("--server-station", required=True,
+                   help="the recording's station for the server, at freq=80000000")
+    n.add_argument("--tones", type=lambda t: [float(x) for x in t.split(",")], required=True,
+                   help="LEFT,RIGHT: the programme tones of the station, Hz")
+    n.add_argument("--psize", type=int, default=1048576, help="the raised payload, bytes")
+    n.add_argument("--rounds", type=int, default=3)
+    n.add_argument("--seconds", type=float, default=10.0)
+    n.add_argument("--warmup", type=float, default=2.0, help="seconds skipped after first audio")
+    n.add_argument("--target-psize-ratio", type=float, default=0.0,
+                   help="cores with the raised payload against without, at most (0: none)")
+    n.add_argument("--target-recording-ratio", type=float, default=0.0,
+                   help="cores with the raised payload against the recording's, at most (0: none)")
     s = sub.choices["soak"]
     s.add_argument("--seconds", type=float, default=600.0)
     s.add_argument("--rss-tolerance-mib", type=float, default=4.0)
@@ -533,7 +738,8 @@ def main():
     # A terminate signal unwinds like an exception, so the receiver is killed on the way out.
     signal.signal(signal.SIGTERM, lambda signo, frame: sys.exit(128 + signo))
     try:
-        return run_bench(args) if args.command == "bench" else run_soak(args)
+        commands = {"bench": run_bench, "sources": run_sources, "soak": run_soak}
+        return commands[args.command](args)
     except ProgramFailed as e:
         print("  %s: the receiver failed: %s" % (args.label, e), flush=True)
         return 2

@@ -4,15 +4,77 @@
 
 #include <osmosdr/time_spec.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+
 namespace kvq {
 
 std::string radio_source_args(const std::string& dev_arg) { return "numchan=1 " + dev_arg; }
+
+namespace {
+
+// gr-osmosdr's rtl_tcp source feeds an IQ-balance block that takes 4096
+// samples per call, and GNU Radio offers a block at most one item less than
+// its input buffer holds: with a smaller buffer than this the source stalls.
+constexpr int smallest_rtl_tcp_buffer = 8192;
+
+// text as plain decimal digits in 1..INT_MAX (what gr-osmosdr reads as an
+// int), or 0.
+int positive_decimal(const std::string& text)
+{
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    long long value = 0;
+    for (const char digit : text) {
+        value = 10 * value + (digit - '0');
+        if (value > INT_MAX)
+            return 0;
+    }
+    return static_cast<int>(value);
+}
+
+// The value of the last psize key of the first device in dev_arg (gr-osmosdr
+// starts another device at a space), or 0 when there is none or it is not
+// plain decimal digits in 1..INT_MAX.
+int psize_bytes(const std::string& dev_arg)
+{
+    const std::string device = dev_arg.substr(0, dev_arg.find(' '));
+    const std::string key = "psize=";
+    int bytes = 0;
+    for (std::size_t start = 0; start <= device.size();) {
+        const std::size_t end = std::min(device.find(',', start), device.size());
+        if (device.compare(start, key.size(), key) == 0)
+            bytes = positive_decimal(device.substr(start + key.size(), end - start - key.size()));
+        start = end + 1;
+    }
+    return bytes;
+}
+
+// The largest power of two that is not above n (n >= 1).
+int power_of_two_at_most(int n)
+{
+    int p = 1;
+    while (p <= n / 2)
+        p *= 2;
+    return p;
+}
+
+} // namespace
 
 // gr-osmosdr picks the driver by the first key of the device argument.
 int radio_source_buffer_items(const std::string& dev_arg, double samp_rate)
 {
     const std::string driver = dev_arg.substr(0, dev_arg.find_first_of("=, "));
-    return driver == "file" ? rate_buffer_items(samp_rate) : 0;
+    if (driver == "file")
+        return rate_buffer_items(samp_rate);
+    if (driver != "rtl_tcp")
+        return 0;
+    // 8-bit I and Q: two bytes per sample.
+    const int payload_samples = psize_bytes(dev_arg) / 2;
+    if (payload_samples < smallest_rtl_tcp_buffer)
+        return 0;
+    return std::min(power_of_two_at_most(payload_samples), rate_buffer_items(samp_rate));
 }
 
 osmosdr::source::sptr
@@ -31,6 +93,9 @@ make_radio_source(const std::string& dev_arg, double samp_rate, double tune_freq
     source->set_bb_gain(20, 0);
     source->set_antenna("", 0);
     source->set_bandwidth(0, 0);
+    // The hierarchical block passes the minimum on to each of its inner
+    // blocks (a maximum it does not pass on alike, and none is needed: the
+    // size is never below GNU Radio's default).
     if (const int items = radio_source_buffer_items(dev_arg, samp_rate))
         source->set_min_output_buffer(0, items);
     return source;

@@ -28,9 +28,20 @@ make_radio_source(const std::string& dev_arg, double samp_rate, double tune_freq
  * correction) move tens of thousands of samples per call instead of a few
  * thousand, which takes most of the CPU of a receiver playing in real time.
  * But a driver then gets calls for that many samples at once, and not every
- * gr-osmosdr driver copes: the rtl_tcp driver overruns its own buffer above
- * 16,384 samples per call. So only the file driver, which the tests run,
- * gets them (rate_buffer_items()); every other driver keeps the default.
+ * gr-osmosdr driver copes. The file driver gets rate_buffer_items().
+ *
+ * The rtl_tcp driver receives at most one network payload per call and
+ * overruns its own buffer when asked for much more. A device string that
+ * gives the payload (psize=N bytes of 8-bit I/Q pairs, N/2 samples) gets the
+ * largest power of two of samples that it holds, but no more than
+ * rate_buffer_items(): GNU Radio asks a block for at most one item less than
+ * its buffer, and a power of two from 512 up is a whole number of pages, so
+ * the buffer is exactly that size. The default stays for a payload below
+ * 8192 samples (the driver's IQ-balance block needs 4096 per call), for a
+ * psize that is not plain decimal digits in 1..INT_MAX, without a psize
+ * (gr-osmosdr's default payload is 8192 samples) and for every other driver.
+ * Of a repeated psize the last counts, and only keys before the first space
+ * (gr-osmosdr starts another device there).
  */
 int radio_source_buffer_items(const std::string& dev_arg, double samp_rate);
 

@@ -8,26 +8,73 @@ namespace {
 
 struct buffer_case {
     const char* dev_arg;
+    double samp_rate;
     int items;
 };
 
-// Only the file driver takes large calls; the rtl_tcp driver overruns its
-// own buffer above 16,384 samples per call, and no other driver is tried.
-TEST(radio_source_buffer, large_for_the_file_driver_only)
+// The file driver takes calls sized for the rate. The rtl_tcp driver takes
+// the largest power of two of samples that its payload (psize bytes, two per
+// sample) holds, up to the same size, once the payload is at least GNU Radio's
+// default; without a readable psize it keeps the default, as does every
+// other driver.
+TEST(radio_source_buffer, follow_the_driver_and_the_rtl_tcp_payload)
 {
+    const double stereo = 1024000.0;
+    const double mono = 1536000.0;
     const buffer_case cases[] = {
-        { "file=/tmp/x.iq,rate=1024000,freq=80e6,repeat=true,throttle=true", 65536 },
-        { "file=/tmp/x.iq", 65536 },
-        { "rtl_tcp=127.0.0.1:1234", 0 },
-        { "rtl=0", 0 },
-        { "rtl=0,file=/tmp/x.iq", 0 },
-        { "hackrf=0", 0 },
-        { "", 0 },
-        { "filex=/tmp/x.iq", 0 },
+        { "file=/tmp/x.iq,rate=1024000,freq=80e6,repeat=true,throttle=true", stereo, 65536 },
+        { "file=/tmp/x.iq", stereo, 65536 },
+        { "file=/tmp/x.iq", mono, 131072 },
+        { "rtl=0", stereo, 0 },
+        { "rtl=0,file=/tmp/x.iq", stereo, 0 },
+        { "rtl=0,psize=262144", stereo, 0 },
+        { "hackrf=0", stereo, 0 },
+        { "", stereo, 0 },
+        { "filex=/tmp/x.iq", stereo, 0 },
+        // rtl_tcp: the payload decides, up to the rate's size.
+        { "rtl_tcp=127.0.0.1:1234", stereo, 0 },
+        { "rtl_tcp=127.0.0.1:1234,psize=16384", stereo, 8192 },
+        { "rtl_tcp=127.0.0.1:1234,psize=65536", stereo, 32768 },
+        { "rtl_tcp=127.0.0.1:1234,psize=65535", stereo, 16384 },
+        { "rtl_tcp=127.0.0.1:1234,psize=100000", stereo, 32768 },
+        { "rtl_tcp=127.0.0.1:1234,psize=131072", stereo, 65536 },
+        { "rtl_tcp=127.0.0.1:1234,psize=262144", stereo, 65536 },
+        { "rtl_tcp=127.0.0.1:1234,psize=262144", mono, 131072 },
+        { "rtl_tcp=127.0.0.1:1234,psize=1048576", mono, 131072 },
+        { "rtl_tcp=127.0.0.1:1234,psize=2147483647", stereo, 65536 },
+        { "rtl_tcp=127.0.0.1:1234,psize=0262144", stereo, 65536 },
+        { "rtl_tcp=127.0.0.1:1234,psize=65536,psize=262144", stereo, 65536 },
+        { "rtl_tcp=127.0.0.1:1234,psize=262144,psize=65536", stereo, 32768 },
+        { "rtl_tcp=[::1]:1234,psize=262144", stereo, 65536 },
+        { "rtl_tcp,psize=262144", stereo, 65536 },
+        // A payload below the default's 8192 samples keeps the default.
+        { "rtl_tcp=127.0.0.1:1234,psize=16383", stereo, 0 },
+        { "rtl_tcp=127.0.0.1:1234,psize=8192", stereo, 0 },
+        { "rtl_tcp=127.0.0.1:1234,psize=1", stereo, 0 },
+        // An unreadable psize keeps it too.
+        { "rtl_tcp=127.0.0.1:1234,psize=", stereo, 0 },
+        { "rtl_tcp=127.0.0.1:1234,psize=0", stereo, 0 },
+        { "rtl_tcp=127.0.0.1:1234,psize=abc", stereo, 0 },
+        { "rtl_tcp=127.0.0.1:1234,psize=0x40000", stereo, 0 },
+        { "rtl_tcp=127.0.0.1:1234,psize=+262144", stereo, 0 },
+        { "rtl_tcp=127.0.0.1:1234,psize=-262144", stereo, 0 },
+        { "rtl_tcp=127.0.0.1:1234,psize=262144.0", stereo, 0 },
+        { "rtl_tcp=127.0.0.1:1234,psize=262144k", stereo, 0 },
+        { "rtl_tcp=127.0.0.1:1234,psize=2147483648", stereo, 0 },
+        { "rtl_tcp=127.0.0.1:1234,psize=99999999999999999999", stereo, 0 },
+        { "rtl_tcp=127.0.0.1:1234,psize=262144,psize=x", stereo, 0 },
+        // Only the psize key of the rtl_tcp device counts.
+        { "rtl_tcp=127.0.0.1:1234,xpsize=262144", stereo, 0 },
+        { "rtl_tcp=127.0.0.1:1234,psizes=262144", stereo, 0 },
+        { "rtl_tcp=127.0.0.1:1234 psize=262144", stereo, 0 },
+        { "psize=262144,rtl_tcp=127.0.0.1:1234", stereo, 0 },
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(radio_source_buffer_items(c.dev_arg, 1024000.0), c.items) << c.dev_arg;
-    EXPECT_EQ(radio_source_buffer_items("file=/tmp/x.iq", 1536000.0), 131072);
+    for (const auto& c : cases) {
+        EXPECT_EQ(radio_source_buffer_items(c.dev_arg, c.samp_rate), c.items)
+            << c.dev_arg << " at " << c.samp_rate;
+        // gr-osmosdr reads the device string whole, psize and all.
+        EXPECT_EQ(radio_source_args(c.dev_arg), std::string("numchan=1 ") + c.dev_arg);
+    }
 }
 
 } // namespace

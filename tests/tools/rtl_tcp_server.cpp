@@ -32,7 +32,7 @@ using steady = std::chrono::steady_clock;
 const char* const usage =
     "usage: rtl_tcp_server --log FILE [--port N] [--lifetime S] [--mode mono|stereo]\n"
     "                      [--scale X] [--header-bytes N] [--close-after-header S]\n"
-    "                      [--stop-after S] [--tuner T]\n"
+    "                      [--stop-after S] [--tuner T] [--pacing smooth|dongle]\n"
     "                      --station freq=HZ,left=HZ,right=HZ,level=X ...\n"
     "The station keys are fm_station's; --scale (default 0.9 / stations) sets\n"
     "the sum's amplitude before the 8-bit conversion.\n"
@@ -48,7 +48,11 @@ const char* const usage =
     "prints a line beginning \"sending no more\" when it takes effect.\n"
     "--tuner names the tuner that the header announces, by librtlsdr's number or\n"
     "name: 0 unknown, 1 e4000, 2 fc0012, 3 fc0013, 4 fc2580, 5 r820t (default),\n"
-    "6 r828d; the header's gain count is that tuner's.\n";
+    "6 r828d; the header's gain count is that tuner's.\n"
+    "--pacing smooth (the default) sends the samples in pieces of 10 ms as real\n"
+    "time makes them due; --pacing dongle sends them as a dongle does, in\n"
+    "buffers of librtlsdr's size (262144 bytes), each once its last sample\n"
+    "would have been captured.\n";
 
 constexpr std::size_t header_size = 12;
 constexpr std::uint32_t r820t_tuner = 5;
@@ -70,6 +74,8 @@ const tuner_kind tuners[] = {
 };
 constexpr std::size_t tuner_count = sizeof tuners / sizeof tuners[0];
 
+// librtlsdr hands its asynchronous reads to rtl_tcp in buffers of this size.
+constexpr std::int64_t dongle_buffer_bytes = 262144;
 // A station is heard while its carrier lies within this fraction of the
 // sample rate from the centre, as if behind the tuner's IF filter.
 constexpr double passband_fraction = 0.4;
@@ -167,8 +173,9 @@ class session
 {
 public:
     session(int fd, std::uint32_t tuner, kvq::fm_synthesizer& synth, double scale, std::FILE* log,
-            misbehaviour how)
-        : d_fd(fd), d_tuner(tuner), d_synth(synth), d_scale(scale), d_log(log), d_how(how)
+            misbehaviour how, bool dongle)
+        : d_fd(fd), d_tuner(tuner), d_synth(synth), d_scale(scale), d_log(log), d_how(how),
+          d_dongle(dongle)
     {
     }
 
@@ -214,18 +221,20 @@ private:
         d_produced = 0;
     }
 
-    // Generates the samples that real time has made due since the last call.
+    // Generates the samples that real time has made due since the last call,
+    // once a whole chunk is due: smoothly, chunks of 10 ms and up to two at
+    // once; as a dongle, exactly one of librtlsdr's buffers.
     void produce()
     {
         const double rate = d_synth.rate();
         const double elapsed = std::chrono::duration<double>(steady::now() - d_start).count();
         const auto due = static_cast<std::int64_t>(elapsed * rate) - d_produced;
-        const auto chunk = static_cast<std::int64_t>(rate / 100);
+        const auto chunk = d_dongle ? dongle_buffer_bytes / 2 : static_cast<std::int64_t>(rate / 100);
         if (due < chunk)
             return;
-        const std::int64_t n = std::min(due, 2 * chunk);
+        const std::int64_t n = d_dongle ? chunk : std::min(due, 2 * chunk);
         // A client that lags far behind loses samples, as with a real dongle.
-        d_produced += due > rate / 4 ? due : n;
+        d_produced += due - n > rate / 4 ? due : n;
         d_iq.resize(static_cast<std::size_t>(n));
         d_synth.generate(d_iq.data(), d_iq.size(), d_centre, passband_fraction * rate, d_scale);
         d_pending.resize(2 * d_iq.size());
@@ -285,6 +294,7 @@ private:
     double d_scale;
     std::FILE* d_log;
     misbehaviour d_how;
+    bool d_dongle;
     bool d_fell_silent = false;
     steady::time_point d_last_command = steady::now();
     double d_centre = 100e6;
@@ -303,6 +313,7 @@ struct server_settings {
     double scale = 0.0;
     std::uint32_t tuner = r820t_tuner;
     misbehaviour how;
+    bool dongle = false;
     std::vector<kvq::fm_station> stations;
 };
 
@@ -321,7 +332,7 @@ server_settings parse_settings(int argc, char** argv)
     const kvq::tool_options o(argc, argv,
                               { "--log", "--port", "--lifetime", "--mode", "--scale", "--station",
                                 "--header-bytes", "--close-after-header", "--stop-after",
-                                "--tuner" });
+                                "--tuner", "--pacing" });
     server_settings settings;
     settings.log_path = o.text("--log");
     if (settings.log_path.empty() || o.all("--station").empty())
@@ -339,6 +350,10 @@ server_settings parse_settings(int argc, char** argv)
     settings.how.close_after_header = o.number("--close-after-header", -1);
     settings.how.stop_after = o.number("--stop-after", -1);
     settings.tuner = parse_tuner(o.text("--tuner", tuners[r820t_tuner].name));
+    const std::string pacing = o.text("--pacing", "smooth");
+    if (pacing != "smooth" && pacing != "dongle")
+        throw std::invalid_argument("--pacing must be smooth or dongle, not " + pacing);
+    settings.dongle = pacing == "dongle";
     for (const std::string& text : o.all("--station"))
         settings.stations.push_back(kvq::parse_station("mode=" + o.text("--mode", "mono") + "," + text));
     settings.scale = o.number("--scale", 0.9 / static_cast<double>(settings.stations.size()));
@@ -366,7 +381,7 @@ int serve(const server_settings& settings)
         throw std::runtime_error(std::string("accept: ") + std::strerror(errno));
 
     kvq::fm_synthesizer synth(settings.stations, 2048000.0);
-    session s(client, settings.tuner, synth, settings.scale, log, settings.how);
+    session s(client, settings.tuner, synth, settings.scale, log, settings.how, settings.dongle);
     const bool client_left = s.run(deadline);
     close(client);
     std::fclose(log);

@@ -353,6 +353,60 @@ INSTANTIATE_TEST_SUITE_P(
                            12 + 4096000, false }),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct pacing_case {
+    const char* name;
+    const char* pacing;
+    std::size_t chunk_bytes; ///< what the server sends at once, at least
+};
+
+class rtl_tcp_pacing : public ::testing::TestWithParam<pacing_case>
+{
+};
+
+// At the server's default rate, 2,048,000 samples (4,096,000 bytes) per
+// second, a client that reads as fast as it can never holds more than the
+// chunks whose last sample real time has made due since it connected: any
+// number of samples (whole I/Q pairs) when smooth, whole buffers of
+// librtlsdr's size when sending as a dongle. The client's clock starts before
+// the server's and each reading is taken after the data arrived, so load on
+// the machine can only make the bound looser.
+TEST_P(rtl_tcp_pacing, sends_no_sample_before_its_chunk_is_captured)
+{
+    using steady = std::chrono::steady_clock;
+    const auto& c = GetParam();
+    kvq::test_home home;
+    kvq::rtl_tcp_run server =
+        start_server(home, { "--pacing", c.pacing, "--station", "freq=80000000,left=1000" });
+    const auto connected = steady::now();
+    const int fd = connect_loopback(server.port());
+    ASSERT_GE(fd, 0);
+    std::uint8_t header[12];
+    ASSERT_TRUE(read_exactly(fd, header, sizeof header));
+
+    const std::size_t wanted = 16 * 262144;
+    std::size_t received = 0;
+    std::size_t worst_early = 0;
+    std::vector<std::uint8_t> buffer(1 << 16);
+    while (received < wanted) {
+        const ssize_t n = recv(fd, buffer.data(), buffer.size(), 0);
+        ASSERT_GT(n, 0) << "the server closed after " << received << " bytes";
+        received += static_cast<std::size_t>(n);
+        const double t = std::chrono::duration<double>(steady::now() - connected).count();
+        const auto due = static_cast<std::size_t>(t * 4096000.0);
+        const std::size_t allowed = due / c.chunk_bytes * c.chunk_bytes;
+        worst_early = std::max(worst_early, received > allowed ? received - allowed : 0);
+    }
+    EXPECT_EQ(worst_early, 0u) << "bytes received before their chunk was captured";
+    close(fd);
+    ASSERT_TRUE(server.run().wait_exit(30));
+    EXPECT_EQ(server.run().exit_code(), 0) << server.run().stderr_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(tools, rtl_tcp_pacing,
+                         ::testing::Values(pacing_case{ "smooth", "smooth", 2 },
+                                           pacing_case{ "dongle", "dongle", 262144 }),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(tools, rtl_tcp_server_ends_without_client)
 {
     kvq::test_home home;
@@ -360,11 +414,12 @@ TEST(tools, rtl_tcp_server_ends_without_client)
                             { "--log", home.dir() + "/log", "--lifetime", "0.5", "--station", "freq=1e8" });
     ASSERT_TRUE(server.wait_exit(30));
     EXPECT_EQ(server.exit_code(), 3);
-    // No station; a tuner outside librtlsdr's numbering.
+    // No station; a tuner outside librtlsdr's numbering; a pacing it does not know.
     const std::string log = home.dir() + "/log";
     for (const std::vector<std::string>& args :
          { std::vector<std::string>{ "--log", log },
-           std::vector<std::string>{ "--log", log, "--tuner", "7", "--station", "freq=1e8" } }) {
+           std::vector<std::string>{ "--log", log, "--tuner", "7", "--station", "freq=1e8" },
+           std::vector<std::string>{ "--log", log, "--pacing", "usb", "--station", "freq=1e8" } }) {
         kvq::program_run bad(home, KVQ_RTL_TCP_SERVER, args);
         ASSERT_TRUE(bad.wait_exit(30));
         EXPECT_EQ(bad.exit_code(), 2);
