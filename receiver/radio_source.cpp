@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <optional>
+#include <stdexcept>
 
 namespace kvq {
 
@@ -18,6 +20,11 @@ namespace {
 // samples per call, and GNU Radio offers a block at most one item less than
 // its input buffer holds: with a smaller buffer than this the source stalls.
 constexpr int smallest_rtl_tcp_buffer = 8192;
+
+// Asked for twice its payload or more in one call, gr-osmosdr's rtl_tcp source
+// writes past its buffer and crashes; with GNU Radio's buffers of 8192 samples
+// it is asked for up to 8191, which a payload of this many bytes holds twice over.
+constexpr int smallest_rtl_tcp_psize = 8192;
 
 // text as plain decimal digits in 1..INT_MAX (what gr-osmosdr reads as an
 // int), or 0.
@@ -34,21 +41,33 @@ int positive_decimal(const std::string& text)
     return static_cast<int>(value);
 }
 
-// The value of the last psize key of the first device in dev_arg (gr-osmosdr
-// starts another device at a space), or 0 when there is none or it is not
-// plain decimal digits in 1..INT_MAX.
-int psize_bytes(const std::string& dev_arg)
+// The text of the last psize key of the first device in dev_arg (gr-osmosdr
+// starts another device at a space), or none.
+std::optional<std::string> psize_text(const std::string& dev_arg)
 {
     const std::string device = dev_arg.substr(0, dev_arg.find(' '));
     const std::string key = "psize=";
-    int bytes = 0;
+    std::optional<std::string> text;
     for (std::size_t start = 0; start <= device.size();) {
         const std::size_t end = std::min(device.find(',', start), device.size());
         if (device.compare(start, key.size(), key) == 0)
-            bytes = positive_decimal(device.substr(start + key.size(), end - start - key.size()));
+            text = device.substr(start + key.size(), end - start - key.size());
         start = end + 1;
     }
-    return bytes;
+    return text;
+}
+
+// The psize of dev_arg in bytes, or 0 when there is none or it is not plain
+// decimal digits in 1..INT_MAX.
+int psize_bytes(const std::string& dev_arg)
+{
+    const auto text = psize_text(dev_arg);
+    return text ? positive_decimal(*text) : 0;
+}
+
+std::string driver_of(const std::string& dev_arg)
+{
+    return dev_arg.substr(0, dev_arg.find_first_of("=, "));
 }
 
 // The largest power of two that is not above n (n >= 1).
@@ -65,7 +84,7 @@ int power_of_two_at_most(int n)
 // gr-osmosdr picks the driver by the first key of the device argument.
 int radio_source_buffer_items(const std::string& dev_arg, double samp_rate)
 {
-    const std::string driver = dev_arg.substr(0, dev_arg.find_first_of("=, "));
+    const std::string driver = driver_of(dev_arg);
     if (driver == "file")
         return rate_buffer_items(samp_rate);
     if (driver != "rtl_tcp")
@@ -77,9 +96,27 @@ int radio_source_buffer_items(const std::string& dev_arg, double samp_rate)
     return std::min(power_of_two_at_most(payload_samples), rate_buffer_items(samp_rate));
 }
 
+std::string rtl_tcp_psize_problem(const std::string& dev_arg)
+{
+    if (driver_of(dev_arg) != "rtl_tcp")
+        return std::string();
+    const auto text = psize_text(dev_arg);
+    if (!text || text->empty() || text->find_first_not_of("0123456789") != std::string::npos)
+        return std::string();
+    // positive_decimal() reads zero and values above INT_MAX as 0 alike.
+    const int bytes = positive_decimal(*text);
+    const bool zero = text->find_first_not_of('0') == std::string::npos;
+    if (!zero && (bytes == 0 || bytes >= smallest_rtl_tcp_psize))
+        return std::string();
+    return "rtl_tcp psize \"" + *text + "\" is below " + std::to_string(smallest_rtl_tcp_psize) +
+           " bytes: gr-osmosdr's rtl_tcp source overruns so small a payload";
+}
+
 osmosdr::source::sptr
 make_radio_source(const std::string& dev_arg, double samp_rate, double tune_freq_mhz, double rf_gain)
 {
+    if (const std::string problem = rtl_tcp_psize_problem(dev_arg); !problem.empty())
+        throw std::invalid_argument(problem);
     auto source = osmosdr::source::make(radio_source_args(dev_arg));
     source->set_time_unknown_pps(osmosdr::time_spec_t());
     source->set_sample_rate(samp_rate);

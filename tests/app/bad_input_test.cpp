@@ -421,6 +421,13 @@ INSTANTIATE_TEST_SUITE_P(
                                       tuner_mode::stereo, "", ending::by_itself,
                                       outcome::library_error,
                                       "audio_alsa_sink: [default]: No such file or directory" }),
+        // Refused before the radio opens: gr-osmosdr's rtl_tcp source would
+        // overrun so small a payload and crash (the silent server would hold
+        // the start-up, were it reached).
+        bad_input_case{ "device_rtl_tcp_psize_too_small", "80", "rtl_tcp=127.0.0.1:{silent},psize=4096",
+                        tuner_mode::stereo, "", ending::by_itself, outcome::library_error,
+                        "rtl_tcp psize \"4096\" is below 8192 bytes: gr-osmosdr's rtl_tcp source "
+                        "overruns so small a payload" },
         bad_input_case{ "device_unknown", "80", "nosuchdevice=1", tuner_mode::stereo, "",
                         ending::by_itself, outcome::library_error,
                         "No devices specified via device arguments.", true },

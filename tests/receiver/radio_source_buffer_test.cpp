@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 
 namespace kvq {
 namespace {
@@ -75,6 +76,35 @@ TEST(radio_source_buffer, follow_the_driver_and_the_rtl_tcp_payload)
         // gr-osmosdr reads the device string whole, psize and all.
         EXPECT_EQ(radio_source_args(c.dev_arg), std::string("numchan=1 ") + c.dev_arg);
     }
+}
+
+// A payload that gr-osmosdr's rtl_tcp source would overrun is refused before
+// the device opens, naming the value; other values are left to gr-osmosdr.
+TEST(radio_source_buffer, refuses_an_rtl_tcp_payload_that_the_driver_overruns)
+{
+    const std::pair<const char*, const char*> refused[] = {
+        { "rtl_tcp=127.0.0.1:1234,psize=4096", "4096" },
+        { "rtl_tcp=127.0.0.1:1234,psize=8191", "8191" },
+        { "rtl_tcp=127.0.0.1:1234,psize=1", "1" },
+        { "rtl_tcp=127.0.0.1:1234,psize=0", "0" },
+        { "rtl_tcp=127.0.0.1:1234,psize=000", "000" },
+        { "rtl_tcp=127.0.0.1:1234,psize=262144,psize=100", "100" },
+    };
+    for (const auto& [dev_arg, value] : refused)
+        EXPECT_EQ(rtl_tcp_psize_problem(dev_arg),
+                  std::string("rtl_tcp psize \"") + value +
+                      "\" is below 8192 bytes: gr-osmosdr's rtl_tcp source overruns so small a "
+                      "payload")
+            << dev_arg;
+    const char* accepted[] = {
+        "rtl_tcp=127.0.0.1:1234",          "rtl_tcp=127.0.0.1:1234,psize=8192",
+        "rtl_tcp=127.0.0.1:1234,psize=16384", "rtl_tcp=127.0.0.1:1234,psize=abc",
+        "rtl_tcp=127.0.0.1:1234,psize=",   "rtl_tcp=127.0.0.1:1234,psize=99999999999999999999",
+        "rtl_tcp=127.0.0.1:1234,psize=100,psize=262144", "file=/tmp/x.iq,psize=100",
+        "rtl=0,psize=100",                 "rtl_tcp=127.0.0.1:1234 psize=100",
+    };
+    for (const char* dev_arg : accepted)
+        EXPECT_EQ(rtl_tcp_psize_problem(dev_arg), "") << dev_arg;
 }
 
 } // namespace
