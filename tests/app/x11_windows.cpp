@@ -1,5 +1,6 @@
 #include "x11_windows.h"
 
+#include "display_hold.h"
 #include "polling.h"
 
 #include <X11/Xatom.h>
@@ -16,13 +17,11 @@ namespace {
 // errors are expected and must not end the test process, as Xlib's default does.
 int ignore_x_error(Display*, XErrorEvent*) { return 0; }
 
-// A busy X server can refuse a connection while many clients connect at once;
-// a refusal for a few seconds in a row means there is no display.
+// The held connection keeps the shared X server from resetting, which would
+// close this one (and Xlib ends the process when its connection breaks).
 Display* open_display()
 {
-    Display* display = nullptr;
-    poll_until([&display] { return (display = XOpenDisplay(nullptr)) != nullptr; }, 5.0);
-    return display;
+    return hold_x_display() ? XOpenDisplay(nullptr) : nullptr;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "in_process.h"
 
+#include "display_hold.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <QTest>
@@ -21,6 +23,8 @@ public:
         the_home = home.get();
         for (const auto& [name, value] : home->environment())
             setenv(name.c_str(), value.c_str(), 1);
+        // Qt's X11 platform aborts when the shared X server, resetting, closes its connection.
+        hold_x_display();
         app = std::make_unique<QApplication>(argc, argv);
         QLocale::setDefault(QLocale::c());
     }

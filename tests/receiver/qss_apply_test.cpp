@@ -3,13 +3,13 @@
 // text to the whole application.
 #include "receiver/Range.h"
 #include "receiver/check_set_qss.h"
+#include "test_home.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -20,9 +20,12 @@ const char* const sheet = "QLabel { color: #203040; background-color: #f0e0d0; }
 
 TEST(style_sheet, a_readable_file_is_applied_to_the_application)
 {
-    const char* path = std::getenv("GR_CONF_QTGUI_QSS");
-    ASSERT_NE(path, nullptr);
-    std::ofstream(path, std::ios::trunc) << sheet;
+    // A file of its own: suites running at once from one build tree would
+    // rewrite a shared one between this test's writing and its reading.
+    // GNU Radio looks the variable up at each reading of the preference.
+    const test_home home;
+    home.write_file("applied.qss", sheet);
+    setenv("GR_CONF_QTGUI_QSS", (home.dir() + "/applied.qss").c_str(), 1);
 
     struct reading {
         const char* name;

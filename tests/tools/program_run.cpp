@@ -1,5 +1,6 @@
 #include "program_run.h"
 
+#include "display_hold.h"
 #include "wav_reader.h"
 
 #include <fcntl.h>
@@ -90,6 +91,9 @@ program_run::program_run(const test_home& home, const std::string& program,
                          const std::map<std::string, std::string>& extra_env)
     : d_wav_path(home.wav_path())
 {
+    // The program may open the display; a shared X server that resets just
+    // then would refuse it.
+    hold_x_display();
     static std::atomic<int> runs{ 0 };
     const std::string stem = home.dir() + "/run-" + std::to_string(++runs);
     d_stdout_path = stem + ".stdout";

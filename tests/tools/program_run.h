@@ -19,7 +19,10 @@ namespace kvq {
  * surrounding environment (DISPLAY included) but the home's variables, then
  * extra_env on top; its working directory is the home, its standard input
  * /dev/null, and its standard output and error go to files in the home. A
- * run still going at destruction is killed with SIGKILL.
+ * run still going at destruction is killed with SIGKILL. When DISPLAY names
+ * an X display, the test process holds a connection to it first (see
+ * hold_x_display), so that the program connects to a server that does not
+ * reset under it.
  */
 class program_run
 {
