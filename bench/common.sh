@@ -65,9 +65,12 @@ kvq_record() {
 }
 
 # Xvfb picks a free display itself and writes its number to the given descriptor.
+# -noreset: between two runs the server has no client, and a server that
+# resets then drops the connections that arrive meanwhile, as a desktop's
+# X server, which always has clients, never does.
 kvq_start_x() {
   local display_file=$KVQ_WORK/display tries
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
     3>"$display_file" >"$KVQ_WORK/xvfb.log" 2>&1 &
   kvq_pids+=($!)
   for ((tries = 0; tries < 100; tries++)); do
