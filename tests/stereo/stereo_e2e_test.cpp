@@ -1,9 +1,8 @@
 // The real program in stereo mode, playing a synthetic stereo station from a
 // recording into the WAV file of a private home.
-#include "stereo_station.h"
+#include "stereo_program.h"
 
 #include <gtest/gtest.h>
-#include <csignal>
 #include <ostream>
 #include <string>
 
@@ -27,22 +26,16 @@ TEST_P(stereo_program, plays_a_one_sided_tone_on_its_own_channel_only)
     const one_sided_case& c = GetParam();
     const test_home home;
 
-    program_run tuner(home, KVQ_QUELVIN_TUNER,
-                      { "80", stereo_station_device(home, c.station), "Stereo" });
-    ASSERT_TRUE(tuner.wait_for_stdout("ステレオモードで起動します", 30)) << tuner.stdout_text();
-    const double until_s = stereo_settle_s + 1.0;
-    ASSERT_TRUE(tuner.wait_for_wav_frames(static_cast<std::size_t>(until_s * stereo_audio_rate), 60))
-        << tuner.describe() << "\n" << tuner.stderr_text();
-    tuner.send_signal(SIGTERM);
-    ASSERT_TRUE(tuner.wait_exit(10));
-    EXPECT_EQ(tuner.exit_code(), 0) << tuner.describe() << "\n" << tuner.stderr_text();
+    const auto tuner = start_stereo_program(home, stereo_station_device(home, c.station));
+    ASSERT_TRUE(tuner->wait_for_stdout("ステレオモードで起動します", 30)) << tuner->stdout_text();
+    ASSERT_TRUE(play_then_terminate(*tuner));
 
     const wav_audio wav = read_wav(home.wav_path());
     ASSERT_EQ(wav.channels, 2);
     EXPECT_EQ(wav.rate, 48000);
     // Measured at 48,000 per second, the tone must stand at exactly 1 kHz: a
     // chain delivering any other rate would move it off the analysis bin.
-    const channel_levels levels = tone_levels(wav, 1000.0, stereo_settle_s, until_s);
+    const channel_levels levels = tone_levels(wav, 1000.0, stereo_settle_s, stereo_played_s);
     const double loud = c.loud_channel == 0 ? levels.left_db : levels.right_db;
     const double quiet = c.loud_channel == 0 ? levels.right_db : levels.left_db;
     EXPECT_NEAR(loud, played_level_db(0.5), 0.5);
@@ -93,14 +86,11 @@ TEST_P(stereo_sweep, plays_each_tone_at_its_deemphasised_level_on_its_own_channe
     const std::string tone = std::to_string(static_cast<int>(c.tone));
     const std::string station = std::string("left=") + (c.left ? tone : "0") +
                                 ",right=" + (c.right ? tone : "0") + ",level=" + std::to_string(c.level);
-    program_run tuner(home, KVQ_QUELVIN_TUNER, { "80", stereo_station_device(home, station), "Stereo" });
-    const double until_s = stereo_settle_s + 1.0;
-    ASSERT_TRUE(tuner.wait_for_wav_frames(static_cast<std::size_t>(until_s * stereo_audio_rate), 60))
-        << tuner.describe() << "\n" << tuner.stderr_text();
-    tuner.send_signal(SIGTERM);
-    ASSERT_TRUE(tuner.wait_exit(10));
+    const auto tuner = start_stereo_program(home, stereo_station_device(home, station));
+    ASSERT_TRUE(play_then_terminate(*tuner));
 
-    const channel_levels levels = tone_levels(read_wav(home.wav_path()), c.tone, stereo_settle_s, until_s);
+    const channel_levels levels =
+        tone_levels(read_wav(home.wav_path()), c.tone, stereo_settle_s, stereo_played_s);
     RecordProperty("left_db", std::to_string(levels.left_db));
     RecordProperty("right_db", std::to_string(levels.right_db));
     const double expected =

@@ -1,11 +1,10 @@
 // The real program in stereo mode, playing a station from the loopback
 // rtl_tcp server that sends as a dongle does, with the network payload raised
 // in the device string, beside the same station played from a recording.
-#include "stereo_station.h"
+#include "stereo_program.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -30,30 +29,16 @@ void PrintTo(const played_tones& p, std::ostream* out)
          << " dBFS (left / right channel)";
 }
 
-//! Starts the receiver in stereo mode on \p device in \p home.
-std::unique_ptr<program_run> start_stereo(const test_home& home, const std::string& device)
-{
-    return std::make_unique<program_run>(home, KVQ_QUELVIN_TUNER,
-                                         std::vector<std::string>{ "80", device, "Stereo" });
-}
-
-//! Waits until \p tuner has played one second past the settling time, ends it
-//! with SIGTERM and measures both tones (false, with failures added, when it
-//! does not get there or does not end cleanly).
+//! Plays \p tuner for a measurement and ends it, then measures both tones
+//! (false, with failures added, when it does not play or end cleanly).
 bool finish(program_run& tuner, const test_home& home, played_tones& played)
 {
-    const double until_s = stereo_settle_s + 1.0;
-    const bool played_enough =
-        tuner.wait_for_wav_frames(static_cast<std::size_t>(until_s * stereo_audio_rate), 60);
-    EXPECT_TRUE(played_enough) << tuner.describe() << "\n" << tuner.stderr_text();
-    tuner.send_signal(SIGTERM);
-    if (!played_enough || !tuner.wait_exit(10))
+    if (!play_then_terminate(tuner))
         return false;
-    EXPECT_EQ(tuner.exit_code(), 0) << tuner.describe() << "\n" << tuner.stderr_text();
     const wav_audio wav = read_wav(home.wav_path());
-    played = { tone_levels(wav, left_tone, stereo_settle_s, until_s),
-               tone_levels(wav, right_tone, stereo_settle_s, until_s) };
-    return tuner.exit_code() == 0;
+    played = { tone_levels(wav, left_tone, stereo_settle_s, stereo_played_s),
+               tone_levels(wav, right_tone, stereo_settle_s, stereo_played_s) };
+    return true;
 }
 
 struct payload_case {
@@ -83,9 +68,9 @@ TEST_P(stereo_rtl_tcp, a_raised_payload_plays_as_the_recording_does)
     ASSERT_GT(server.port(), 0);
 
     // Both play at once, in real time.
-    auto from_recording = start_stereo(recording_home, stereo_station_device(recording_home, station));
+    auto from_recording = start_stereo_program(recording_home, stereo_station_device(recording_home, station));
     auto from_network =
-        start_stereo(network_home, "rtl_tcp=" + server.address() + ",psize=" + c.psize);
+        start_stereo_program(network_home, "rtl_tcp=" + server.address() + ",psize=" + c.psize);
     played_tones recorded{};
     played_tones received{};
     const bool recording_played = finish(*from_recording, recording_home, recorded);
