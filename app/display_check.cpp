@@ -40,6 +40,18 @@ std::string display_refusal(const char* display)
     return std::string("cannot open X display \"") + display + '"';
 }
 
+// A connection to display, or none when it does not open.
+x11_connection connect_x11(const char* display)
+{
+    if (!is_set(display))
+        return x11_connection(nullptr, xcb_disconnect);
+    int screen = 0;
+    x11_connection connection(xcb_connect(display, &screen), xcb_disconnect);
+    if (xcb_connection_has_error(connection.get()) != 0)
+        connection.reset();
+    return connection;
+}
+
 } // namespace
 
 bool qt_tries_x11_first(const char* qpa_platform, const char* session_type)
@@ -47,32 +59,9 @@ bool qt_tries_x11_first(const char* qpa_platform, const char* session_type)
     return qt_first_platform(qpa_platform, session_type) == "xcb";
 }
 
-namespace {
-
-// A connection to display, and what keeps it from opening (empty when it opens).
-x11_connection connect_x11(const char* display, std::string& problem)
-{
-    problem.clear();
-    if (!is_set(display)) {
-        problem = display_refusal(display);
-        return x11_connection(nullptr, xcb_disconnect);
-    }
-    int screen = 0;
-    x11_connection connection(xcb_connect(display, &screen), xcb_disconnect);
-    if (xcb_connection_has_error(connection.get()) != 0) {
-        problem = display_refusal(display);
-        connection.reset();
-    }
-    return connection;
-}
-
-} // namespace
-
 std::string x11_display_problem(const char* display)
 {
-    std::string problem;
-    connect_x11(display, problem);
-    return problem;
+    return connect_x11(display) ? std::string() : display_refusal(display);
 }
 
 std::string platform_failure(const char* qpa_platform, const char* session_type, const char* display)
@@ -87,10 +76,10 @@ x11_connection check_display()
 {
     if (!qt_tries_x11_first(std::getenv("QT_QPA_PLATFORM"), std::getenv("XDG_SESSION_TYPE")))
         return x11_connection(nullptr, xcb_disconnect);
-    std::string problem;
-    x11_connection connection = connect_x11(std::getenv("DISPLAY"), problem);
-    if (!problem.empty())
-        throw std::runtime_error(problem);
+    const char* display = std::getenv("DISPLAY");
+    x11_connection connection = connect_x11(display);
+    if (!connection)
+        throw std::runtime_error(display_refusal(display));
     return connection;
 }
 

@@ -26,19 +26,16 @@ constexpr int smallest_rtl_tcp_buffer = 8192;
 // it is asked for up to 8191, which a payload of this many bytes holds twice over.
 constexpr int smallest_rtl_tcp_psize = 8192;
 
-// text as plain decimal digits in 1..INT_MAX (what gr-osmosdr reads as an
-// int), or 0.
-int positive_decimal(const std::string& text)
+// The value of text as plain decimal digits, at most INT_MAX + 1 (a larger
+// value reads as that), or none when it is not plain digits.
+std::optional<long long> decimal_value(const std::string& text)
 {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
-        return 0;
+        return std::nullopt;
     long long value = 0;
-    for (const char digit : text) {
-        value = 10 * value + (digit - '0');
-        if (value > INT_MAX)
-            return 0;
-    }
-    return static_cast<int>(value);
+    for (const char digit : text)
+        value = std::min(10 * value + (digit - '0'), INT_MAX + 1LL);
+    return value;
 }
 
 // The text of the last psize key of the first device in dev_arg (gr-osmosdr
@@ -57,12 +54,13 @@ std::optional<std::string> psize_text(const std::string& dev_arg)
     return text;
 }
 
-// The psize of dev_arg in bytes, or 0 when there is none or it is not plain
-// decimal digits in 1..INT_MAX.
+// The value of the psize of dev_arg in bytes (what gr-osmosdr reads as an
+// int: 1..INT_MAX), or 0 when there is none or it is not such a number.
 int psize_bytes(const std::string& dev_arg)
 {
     const auto text = psize_text(dev_arg);
-    return text ? positive_decimal(*text) : 0;
+    const auto value = text ? decimal_value(*text) : std::nullopt;
+    return value && *value >= 1 && *value <= INT_MAX ? static_cast<int>(*value) : 0;
 }
 
 std::string driver_of(const std::string& dev_arg)
@@ -101,12 +99,8 @@ std::string rtl_tcp_psize_problem(const std::string& dev_arg)
     if (driver_of(dev_arg) != "rtl_tcp")
         return std::string();
     const auto text = psize_text(dev_arg);
-    if (!text || text->empty() || text->find_first_not_of("0123456789") != std::string::npos)
-        return std::string();
-    // positive_decimal() reads zero and values above INT_MAX as 0 alike.
-    const int bytes = positive_decimal(*text);
-    const bool zero = text->find_first_not_of('0') == std::string::npos;
-    if (!zero && (bytes == 0 || bytes >= smallest_rtl_tcp_psize))
+    const auto value = text ? decimal_value(*text) : std::nullopt;
+    if (!value || *value >= smallest_rtl_tcp_psize)
         return std::string();
     return "rtl_tcp psize \"" + *text + "\" is below " + std::to_string(smallest_rtl_tcp_psize) +
            " bytes: gr-osmosdr's rtl_tcp source overruns so small a payload";

@@ -11,6 +11,14 @@ namespace kvq {
 std::string radio_source_args(const std::string& dev_arg);
 
 /*!
+ * \brief Why the device string \p dev_arg cannot be opened safely, or an empty
+ * string: an rtl_tcp psize of plain digits whose value is below 8192 bytes,
+ * which gr-osmosdr's rtl_tcp source overruns (it crashes the process).
+ * Other psize texts are left to gr-osmosdr.
+ */
+std::string rtl_tcp_psize_problem(const std::string& dev_arg);
+
+/*!
  * \brief Opens the front end that \p dev_arg addresses and sets it up: sample
  * rate, centre frequency \p tune_freq_mhz, automatic gain with the overall gain
  * \p rf_gain and IF and baseband gains of 20, no corrections, default antenna
@@ -19,14 +27,6 @@ std::string radio_source_args(const std::string& dev_arg);
  *         refuses, before the device is opened; whatever gr-osmosdr throws
  *         when it cannot open or set up the device.
  */
-/*!
- * \brief Why the device string \p dev_arg cannot be opened safely, or an empty
- * string: an rtl_tcp psize of plain digits whose value is below 8192 bytes,
- * which gr-osmosdr's rtl_tcp source overruns (it crashes the process).
- * Other psize texts are left to gr-osmosdr.
- */
-std::string rtl_tcp_psize_problem(const std::string& dev_arg);
-
 osmosdr::source::sptr
 make_radio_source(const std::string& dev_arg, double samp_rate, double tune_freq_mhz, double rf_gain);
 
