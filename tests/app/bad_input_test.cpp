@@ -182,10 +182,13 @@ std::string replace(std::string text, const std::string& mark, const std::string
     return text;
 }
 
-bool needs_root(const bad_input_case& c)
+//! Whether store is made by a mount, in a mount namespace of the program's own.
+bool mounted(settings_store store)
 {
-    return c.offline || c.store == settings_store::read_only || c.store == settings_store::full;
+    return store == settings_store::read_only || store == settings_store::full;
 }
+
+bool needs_root(const bad_input_case& c) { return c.offline || mounted(c.store); }
 
 /// Shell commands that make the settings folder "$1" what store names.
 std::string mount_setup(settings_store store)
@@ -202,7 +205,7 @@ std::unique_ptr<program_run> start(const bad_input_case& c, const test_home& hom
 {
     if (c.offline)
         return start_tuner_offline(home, args);
-    if (c.store == settings_store::read_only || c.store == settings_store::full)
+    if (mounted(c.store))
         return start_tuner_mounted(home, mount_setup(c.store), args);
     return start_tuner_unset(home, c.unset_env, args, env);
 }
